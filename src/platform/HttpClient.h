@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+#include <string>
+
+// One GET in flight. Its state changes only inside HttpClient::Poll, which the
+// frame loop calls once per frame on the main thread, so a routine can poll it.
+class HttpRequest {
+public:
+    virtual ~HttpRequest() = default;
+    virtual bool IsDone() const = 0;
+    // The transfer completed and the status was not an HTTP error (>= 400).
+    virtual bool Succeeded() const = 0;
+    // A one-line description of the failure; empty on success.
+    virtual std::string Error() const = 0;
+    virtual std::string Body() const = 0;
+    virtual long Status() const = 0;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Starts a GET and returns at once; never blocks the frame.
+    virtual std::shared_ptr<HttpRequest> Get(const std::string& url) = 0;
+    // Advances the transfers; called once per frame.
+    virtual void Poll() = 0;
+    // Percent-encodes one query value (UTF-8 bytes; unreserved characters kept).
+    static std::string EscapeQueryValue(const std::string& value);
+};
