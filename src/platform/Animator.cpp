@@ -1,0 +1,98 @@
+#include "platform/Animator.h"
+
+#include <cmath>
+
+#include "platform/Scene.h"
+
+void Animator::OnAttached() { scene().animation.Add(this); }
+void Animator::OnDetached() { scene().animation.Remove(this); }
+
+void Animator::OnEnable() {
+    // Shown again, the object starts its controller over, as a device does.
+    if (controller_) Enter(controller_->entry);
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+    controller_ = std::move(c);
+    current_.clear();
+    if (controller_) Enter(controller_->entry);
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    auto it = floats_.find(name);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+float Animator::Pose(const std::string& channel) const {
+    if (!controller_) return 0;
+    const auto* s = controller_->Find(current_);
+    if (!s) return 0;
+    for (auto& c : s->curves)
+        if (c.channel == channel) return c.Evaluate(stateTime_);
+    return 0;
+}
+
+void Animator::Enter(const std::string& state) {
+    current_ = state;
+    stateTime_ = 0;
+    freshState_ = true;
+}
+
+void Animator::FireEvents(const AnimatorController::State& s, float from, float to, bool includeFrom) {
+    ObjRef self(gameObject());
+    std::string state = current_;
+    for (auto& e : s.events) {
+        bool after = includeFrom ? e.time >= from : e.time > from;
+        if (after && e.time <= to) {
+            gameObject().SendMessage(e.method);
+            // An event may hide or destroy the object or change the state.
+            if (!self || !gameObject().activeInHierarchy() || current_ != state) return;
+        }
+    }
+}
+
+bool Animator::TryTransition(const AnimatorController::State& s) {
+    for (auto& t : controller_->transitions) {
+        if (!t.from.empty() && t.from != current_) continue;
+        if (t.to == current_ && t.from.empty()) continue;
+        if (t.atEnd && stateTime_ < s.length) continue;
+        bool ok = true;
+        for (auto& [param, value] : t.conditions)
+            if (GetBool(param) != value) ok = false;
+        if (!ok) continue;
+        Enter(t.to);
+        return true;
+    }
+    return false;
+}
+
+void Animator::Advance(float dt) {
+    if (!controller_) return;
+    const auto* s = controller_->Find(current_);
+    if (!s) return;
+    float pace = speed * (s->speedParameter.empty() ? 1.0f : GetFloat(s->speedParameter));
+    float before = stateTime_;
+    float after = before + dt * pace;
+    bool includeFrom = freshState_;
+    freshState_ = false;
+    if (s->loop && s->length > 0 && after >= s->length) {
+        FireEvents(*s, before, s->length, includeFrom);
+        if (current_ != s->name) return;
+        float wrapped = std::fmod(after, s->length);
+        stateTime_ = wrapped;
+        FireEvents(*s, 0, wrapped, true);
+        // A looping state has reached its end once; end transitions may go.
+        float saved = stateTime_;
+        stateTime_ = s->length;
+        if (!TryTransition(*s)) stateTime_ = saved;
+        return;
+    }
+    stateTime_ = s->loop ? after : std::min(after, s->length);
+    FireEvents(*s, before, stateTime_, includeFrom);
+    if (current_ == s->name) TryTransition(*s);
+}

@@ -1,0 +1,72 @@
+#include "platform/GameObject.h"
+
+#include "platform/Component.h"
+#include "platform/Scene.h"
+
+GameObject::GameObject(Scene& scene, std::string n)
+    : name(std::move(n)), scene_(scene), token_(std::make_shared<GameObject*>(this)) {}
+
+GameObject::~GameObject() { *token_ = nullptr; }
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(c));
+    scene_.ComponentAttached(raw);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || destroyed_) return;
+    activeSelf_ = active;
+    GameObject* p = parent();
+    RefreshActive(p ? p->activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    bool now = activeSelf_ && parentActive;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        if (!scene_.constructing()) {
+            // Hooks may change the hierarchy; work on a copy of the component list.
+            for (std::size_t i = 0; i < components_.size(); ++i) {
+                Component* c = components_[i].get();
+                if (now)
+                    scene_.Activate(c);
+                else
+                    scene_.Deactivate(c);
+            }
+        }
+    }
+    std::vector<Transform*> kids = transform.children();
+    for (Transform* child : kids) child->gameObject().RefreshActive(activeInHierarchy_);
+}
+
+void GameObject::ParentChanged() {
+    GameObject* p = parent();
+    scene_.RootChanged(&transform, p == nullptr);
+    RefreshActive(p ? p->activeInHierarchy_ : true);
+}
+
+bool GameObject::SendMessage(const std::string& method) {
+    bool handled = false;
+    for (std::size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->HandleMessage(method);
+    return handled;
+}
+
+GameObject* GameObject::FindChild(const std::string& n) const {
+    for (Transform* child : transform.children()) {
+        if (child->gameObject().name == n) return &child->gameObject();
+        if (GameObject* g = child->gameObject().FindChild(n)) return g;
+    }
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    GameObject* p = parent();
+    return p ? p->Path() + "/" + name : name;
+}
+
+void GameObject::MarkDestroyed() {
+    destroyed_ = true;
+    for (Transform* child : transform.children()) child->gameObject().MarkDestroyed();
+}

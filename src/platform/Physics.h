@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Collider.h"
+
+class ParticleSystem;
+class Scene;
+
+// Contacts of the frame: particles move and touch colliders, triggers find
+// the colliders they start to overlap. A uniform grid over x-z keeps each
+// query to the colliders nearby.
+class Physics {
+public:
+    explicit Physics(Scene& scene) : scene_(scene) {}
+    void Add(Collider* c) { colliders_.push_back(c); }
+    void Remove(Collider* c);
+    void Add(ParticleSystem* p) { particleSystems_.push_back(p); }
+    void Remove(ParticleSystem* p);
+
+    void Step();
+
+    // Colliders whose world shape touches a sphere (active objects only).
+    std::vector<Collider*> OverlapSphere(Vec3 center, float radius);
+    std::size_t PairTests() const { return pairTests_; }
+
+    static constexpr float kCell = 8.0f;
+
+private:
+    struct Entry {
+        Collider* collider;
+        Collider::WorldShape shape;
+    };
+    void BuildGrid();
+    template <typename F>
+    void ForEachNear(const Vec3& min, const Vec3& max, F&& fn);
+    void SimulateParticles();
+    void FindTriggerEnters();
+    static std::int64_t Key(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
+
+    Scene& scene_;
+    std::vector<Collider*> colliders_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::int64_t, std::vector<int>> grid_;
+    std::vector<int> large_;  // colliders too big for the grid
+    std::vector<int> stamp_;
+    int stampNow_ = 0;
+    std::set<std::pair<Collider*, Collider*>> touching_;
+    std::size_t pairTests_ = 0;
+};

@@ -1,0 +1,87 @@
+#include "platform/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "platform/Time.h"
+
+namespace {
+// Frame times add up in floating point; a wait of 3 s at 1/60 s must not slip a frame.
+constexpr double kTimeSlack = 1e-6;
+}
+
+RoutineScheduler::~RoutineScheduler() { Clear(); }
+
+void RoutineScheduler::Clear() {
+    for (auto& e : entries_)
+        if (e->handle) e->handle.destroy();
+    entries_.clear();
+}
+
+void RoutineScheduler::Start(Component* owner, Routine routine, bool keepWhenInactive) {
+    if (!routine) return;
+    auto entry = std::make_unique<Entry>();
+    entry->handle = routine.Release();
+    entry->owner = owner;
+    entry->keepWhenInactive = keepWhenInactive;
+    Entry& e = *entry;
+    entries_.push_back(std::move(entry));
+    Resume(e);
+}
+
+void RoutineScheduler::Resume(Entry& e) {
+    e.running = true;
+    e.handle.resume();
+    e.running = false;
+    std::exception_ptr error = e.handle.promise().error;
+    if (e.handle.done() || e.cancelled) Finish(e);
+    if (error) std::rethrow_exception(error);
+}
+
+void RoutineScheduler::Finish(Entry& e) {
+    if (e.handle) e.handle.destroy();
+    e.handle = {};
+    e.dead = true;
+}
+
+void RoutineScheduler::Tick() {
+    ++tickDepth_;
+    // Routines started during this pass are appended; they are not due until the next frame.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = *entries_[i];
+        if (e.dead || e.cancelled || e.running) continue;
+        auto& p = e.handle.promise();
+        if (Time::frameCount <= p.suspendedFrame) continue;
+        bool due = p.wait == Routine::promise_type::WaitKind::NextFrame ||
+                   (p.wait == Routine::promise_type::WaitKind::Seconds && Time::time + kTimeSlack >= p.resumeAt);
+        if (due) Resume(e);
+    }
+    --tickDepth_;
+    if (tickDepth_ == 0) Compact();
+}
+
+void RoutineScheduler::CancelOwner(Component* owner, bool includeKeepers) {
+    for (auto& ep : entries_) {
+        Entry& e = *ep;
+        if (e.dead || e.owner != owner) continue;
+        if (e.keepWhenInactive && !includeKeepers) continue;
+        if (e.running) {
+            // Destroyed when it next suspends, back in Resume.
+            e.cancelled = true;
+        } else {
+            Finish(e);
+        }
+    }
+    if (tickDepth_ == 0) Compact();
+}
+
+void RoutineScheduler::Compact() {
+    // A routine still running (further up this call stack) keeps its entry.
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const std::unique_ptr<Entry>& e) { return e->dead && !e->running; }),
+                   entries_.end());
+}
+
+std::size_t RoutineScheduler::Count() const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead; }));
+}

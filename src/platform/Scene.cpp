@@ -1,0 +1,222 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/Component.h"
+#include "platform/Template.h"
+#include "platform/Time.h"
+
+Scene::Scene(Services s) : services(s), physics(*this), animation(*this), ui(*this) { Time::Reset(); }
+
+Scene::~Scene() {
+    routines.Clear();
+    // Components may reach other objects from OnDestroy; the scene is going
+    // away as a whole, so drop everything without hooks.
+    for (auto& [ptr, obj] : objects_) ptr->destroyed_ = true;
+    for (auto& [ptr, obj] : objects_)
+        for (auto& c : obj->components_) c->OnDetached();
+    roots_.clear();
+    objects_.clear();
+}
+
+GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, name);
+    GameObject* raw = obj.get();
+    objects_.emplace(raw, std::move(obj));
+    roots_.push_back(&raw->transform);
+    if (parent) raw->transform.SetParent(&parent->transform, false);
+    return raw;
+}
+
+GameObject* Scene::Instantiate(const Template& prefab, GameObject* parent) {
+    BeginConstruction();
+    GameObject* root = prefab.Build(*this, parent);
+    EndConstruction();
+    return root;
+}
+
+void Scene::EndConstruction() {
+    if (--constructing_ > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(pendingAwake_);
+    for (Component* c : pending)
+        if (!c->gameObject().destroyed() && c->gameObject().activeInHierarchy()) Activate(c);
+}
+
+void Scene::ComponentAttached(Component* c) {
+    components_.push_back(c);
+    c->OnAttached();
+    if (constructing())
+        pendingAwake_.push_back(c);
+    else if (c->gameObject().activeInHierarchy())
+        Activate(c);
+}
+
+void Scene::Activate(Component* c) {
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (!c->gameObject().activeInHierarchy()) return;  // Awake may hide its own object
+    if (c->enabled && !c->enabledState_) {
+        c->enabledState_ = true;
+        c->OnEnable();
+    }
+    if (!c->started_ && !c->startQueued_) {
+        c->startQueued_ = true;
+        startQueue_.push_back(c);
+    }
+}
+
+void Scene::Deactivate(Component* c) {
+    if (c->enabledState_) {
+        c->enabledState_ = false;
+        c->OnDisable();
+    }
+    routines.CancelOwner(c, false);
+}
+
+void Scene::RootChanged(Transform* t, bool isRoot) {
+    auto it = std::find(roots_.begin(), roots_.end(), t);
+    if (isRoot && it == roots_.end()) roots_.push_back(t);
+    if (!isRoot && it != roots_.end()) roots_.erase(it);
+}
+
+void Scene::Destroy(GameObject* object, float delay) {
+    if (!object || object->destroyed()) return;
+    pendingDestroy_.push_back({ObjRef(object), Time::time + delay});
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+    // Hierarchy order keeps the answer stable from run to run.
+    std::vector<const Transform*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        GameObject& g = t->gameObject();
+        if (!g.destroyed() && g.activeInHierarchy() && g.tag == tag) return &g;
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+void Scene::CollectByName(Transform* t, const std::string& name, std::vector<GameObject*>& out) const {
+    if (!t->gameObject().destroyed() && t->gameObject().name == name) out.push_back(&t->gameObject());
+    for (Transform* c : t->children()) CollectByName(c, name, out);
+}
+
+std::vector<GameObject*> Scene::FindAll(const std::string& name) const {
+    std::vector<GameObject*> out;
+    for (Transform* r : roots_) CollectByName(r, name, out);
+    return out;
+}
+
+std::vector<GameObject*> Scene::FindPath(const std::string& path) const {
+    std::vector<std::string> parts;
+    std::stringstream ss(path);
+    for (std::string part; std::getline(ss, part, '/');)
+        if (!part.empty()) parts.push_back(part);
+    if (parts.empty()) return {};
+    std::vector<GameObject*> current = FindAll(parts[0]);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        std::vector<GameObject*> next;
+        for (GameObject* g : current)
+            for (Transform* c : g->transform.children()) CollectByName(c, parts[i], next);
+        // An object reached along two routes counts once.
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        current = std::move(next);
+    }
+    return current;
+}
+
+void Scene::Step(float deltaTime) {
+    AdvanceTime(deltaTime);
+    RunFrameAfterInput();
+}
+
+void Scene::AdvanceTime(float deltaTime) {
+    Time::deltaTime = deltaTime;
+    Time::time += deltaTime;
+    ++Time::frameCount;
+}
+
+void Scene::RunFrameAfterInput() {
+    physics.Step();
+    RunStarts();
+    RunUpdates();
+    routines.Tick();
+    animation.Step();
+    RunDestruction();
+}
+
+void Scene::RunStarts() {
+    // Objects made by a Start get their own Start in the same pass.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || c->gameObject().destroyed() || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    startQueue_.clear();
+}
+
+void Scene::RunUpdates() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled && c->gameObject().activeInHierarchy()) c->Update();
+    }
+}
+
+void Scene::RunDestruction() {
+    std::vector<PendingDestroy> due;
+    auto split = std::stable_partition(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                       [](const PendingDestroy& p) { return Time::time + 1e-6 < p.at; });
+    due.assign(split, pendingDestroy_.end());
+    pendingDestroy_.erase(split, pendingDestroy_.end());
+    for (auto& p : due)
+        if (GameObject* g = p.object.get()) DestroyNow(g);
+    if (componentsDirty_) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), nullptr), startQueue_.end());
+        componentsDirty_ = false;
+    }
+}
+
+void Scene::DestroyNow(GameObject* object) {
+    if (object->activeInHierarchy()) {
+        object->SetActive(false);  // OnDisable and routine cancellation for the whole tree
+    }
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        tree.push_back(g);
+        for (Transform* c : g->transform.children()) stack.push_back(&c->gameObject());
+    }
+    object->MarkDestroyed();
+    for (GameObject* g : tree) {
+        for (auto& c : g->components_) {
+            c->OnDestroy();
+            routines.CancelOwner(c.get(), true);
+            c->OnDetached();
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(pendingAwake_.begin(), pendingAwake_.end(), c.get(), static_cast<Component*>(nullptr));
+        }
+    }
+    componentsDirty_ = true;
+    pendingAwake_.erase(std::remove(pendingAwake_.begin(), pendingAwake_.end(), nullptr), pendingAwake_.end());
+    object->transform.SetParent(nullptr, false);
+    RootChanged(&object->transform, false);
+    // Children first, so no parent is freed while a child still points at it.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* g = *it;
+        *g->token_ = nullptr;
+        objects_.erase(g);
+    }
+}

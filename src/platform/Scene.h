@@ -1,0 +1,98 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/AnimationSystem.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/Services.h"
+#include "platform/UiSystem.h"
+
+class Component;
+class Template;
+
+// Owns every scene object and runs the frame. One frame, in this order:
+//  1. advance time;
+//  2. input (the back end and scripts act before calling Step; see BeforeInput);
+//  3. physics contacts: particles move, trigger enters and particle hits;
+//  4. Start of components that became active since the last frame;
+//  5. Update of every active component, in scene order;
+//  6. routines and delayed calls that are due, in start order;
+//  7. animation: controllers advance and fire their events;
+//  8. deferred destruction.
+class Scene {
+public:
+    explicit Scene(Services services = {});
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Services services;
+    Input input;
+    Physics physics;
+    AnimationSystem animation;
+    UiSystem ui;
+    RoutineScheduler routines;
+
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Builds a fresh tree from the template under `parent`.
+    GameObject* Instantiate(const Template& prefab, GameObject* parent = nullptr);
+    // Takes effect at the end of the frame whose time has reached now + delay.
+    void Destroy(GameObject* object, float delay = 0);
+
+    GameObject* FindWithTag(const std::string& tag) const;
+    // Every live object with this name, in hierarchy order.
+    std::vector<GameObject*> FindAll(const std::string& name) const;
+    // "A/B/C": an object named C under B under A (A anywhere in the tree).
+    std::vector<GameObject*> FindPath(const std::string& path) const;
+    const std::vector<Transform*>& roots() const { return roots_; }
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // While constructing, components are attached without hooks; EndConstruction
+    // then wakes them (Awake, OnEnable) in the order they were added.
+    void BeginConstruction() { ++constructing_; }
+    void EndConstruction();
+    bool constructing() const { return constructing_ > 0; }
+
+    // Runs one frame with the given frame time. `beforeInput` runs at step 2.
+    void Step(float deltaTime);
+    template <typename F>
+    void Step(float deltaTime, F&& beforeInput) {
+        AdvanceTime(deltaTime);
+        beforeInput();
+        RunFrameAfterInput();
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void AdvanceTime(float deltaTime);
+    void RunFrameAfterInput();
+    void RunStarts();
+    void RunUpdates();
+    void RunDestruction();
+    void DestroyNow(GameObject* object);
+
+    void ComponentAttached(Component* c);
+    void Activate(Component* c);
+    void Deactivate(Component* c);
+    void RootChanged(Transform* t, bool isRoot);
+    void CollectByName(Transform* t, const std::string& name, std::vector<GameObject*>& out) const;
+
+    struct PendingDestroy {
+        ObjRef object;
+        double at;
+    };
+    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> components_;  // scene order; null once destroyed
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    int constructing_ = 0;
+    bool componentsDirty_ = false;
+};

@@ -1,0 +1,78 @@
+#include "platform/Transform.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/RectTransform.h"
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays && !rect_) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+    }
+    owner_.ParentChanged();
+}
+
+Vec3 Transform::position() const {
+    if (rect_) return rect_->CanvasPosition(localPosition.z);
+    if (!parent_) return localPosition;
+    return parent_->TransformPoint(localPosition);
+}
+
+void Transform::SetPosition(Vec3 p) {
+    if (rect_) {
+        Vec3 now = position();
+        rect_->Shift({p.x - now.x, p.y - now.y});
+        localPosition.z = p.z;
+        return;
+    }
+    localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quat q) {
+    localRotation = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale) : localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return position() + rotation() * Vec3::Scale(lossyScale(), local);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 d = rotation().Inverse() * (world - position());
+    Vec3 s = lossyScale();
+    auto safe = [](float v) { return v == 0 ? 1.0f : v; };
+    return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
+}
+
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 dir = target - position();
+    if (dir.SqrMagnitude() == 0) return;
+    SetRotation(Quat::LookRotation(dir, worldUp));
+}
+
+void Transform::Rotate(Vec3 axis, float degrees) {
+    localRotation = (localRotation * Quat::AngleAxis(degrees, axis)).Normalized();
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = Quat::AngleAxis(degrees, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}

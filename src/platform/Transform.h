@@ -1,0 +1,59 @@
+#pragma once
+#include <vector>
+
+#include "platform/Math.h"
+
+class GameObject;
+class RectTransform;
+
+// Position, rotation and scale of a scene object relative to its parent.
+// UI objects (those with a RectTransform) take their position from their
+// layout rectangle in canvas units; moving them shifts the rectangle.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale = Vec3::One();
+
+    Vec3 position() const;
+    void SetPosition(Vec3 p);
+    Quat rotation() const;
+    void SetRotation(Quat q);
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+
+    Vec3 forward() const { return rotation() * Vec3::Forward(); }
+    Vec3 right() const { return rotation() * Vec3::Right(); }
+    Vec3 up() const { return rotation() * Vec3::Up(); }
+
+    // Points the forward axis at `target`, upright towards `worldUp`.
+    void LookAt(Vec3 target, Vec3 worldUp = Vec3::Up());
+    // Turns about an axis of the object's own frame.
+    void Rotate(Vec3 axis, float degrees);
+    // Turns about a world axis through `point`: position and facing turn together.
+    void RotateAround(Vec3 point, Vec3 axis, float degrees);
+    void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    RectTransform* rect() const { return rect_; }
+
+private:
+    friend class RectTransform;
+    friend class GameObject;
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    RectTransform* rect_ = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "platform/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/RectTransform.h"
+#include "platform/Scene.h"
+#include "platform/Selectable.h"
+
+void UiSystem::Remove(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
+
+void UiSystem::Remove(Selectable* s) {
+    selectables_.erase(std::remove(selectables_.begin(), selectables_.end(), s), selectables_.end());
+    for (auto it = pressed_.begin(); it != pressed_.end();) it = it->second == s ? pressed_.erase(it) : std::next(it);
+    if (focused_ == s) focused_ = nullptr;
+}
+
+namespace {
+void Collect(GameObject& g, std::vector<GameObject*>& out) {
+    if (!g.activeInHierarchy()) return;
+    out.push_back(&g);
+    for (Transform* c : g.transform.children()) Collect(c->gameObject(), out);
+}
+}  // namespace
+
+std::vector<GameObject*> UiSystem::DrawOrder() const {
+    std::vector<GameObject*> out;
+    for (Canvas* c : canvases_)
+        if (c->gameObject().activeInHierarchy()) Collect(c->gameObject(), out);
+    return out;
+}
+
+GameObject* UiSystem::HitTest(Vec2 at) const {
+    std::vector<GameObject*> order = DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* g = *it;
+        auto* rt = g->GetComponent<RectTransform>();
+        if (!rt || g->GetComponent<Canvas>()) continue;
+        auto* sel = g->GetComponent<Selectable>();
+        auto* img = g->GetComponent<Image>();
+        bool takesInput = (sel && sel->enabled) || (img && img->enabled && img->raycastTarget);
+        if (!takesInput) continue;
+        auto r = rt->DrawnRect();
+        if (r.width() <= 0 || r.height() <= 0) continue;
+        if (r.Contains(at)) return g;
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::TargetAt(Vec2 at) const {
+    GameObject* g = HitTest(at);
+    if (!g) return nullptr;
+    auto* sel = g->GetComponent<Selectable>();
+    return sel && sel->interactable ? sel : nullptr;
+}
+
+void UiSystem::PointerDown(int pointer, Vec2 at) {
+    Selectable* s = TargetAt(at);
+    if (focused_ && s != focused_) focused_->SetFocused(false), focused_ = nullptr;
+    if (!s || s->pressedBy_ >= 0) return;
+    s->pressedBy_ = pointer;
+    pressed_[pointer] = s;
+    CompRef<Selectable> keep(s);
+    s->PointerDown(pointer, at);
+    (void)keep;
+}
+
+void UiSystem::PointerMove(int pointer, Vec2 at) {
+    auto it = pressed_.find(pointer);
+    if (it != pressed_.end()) it->second->PointerDrag(pointer, at);
+}
+
+void UiSystem::PointerUp(int pointer, Vec2 at) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end()) return;
+    Selectable* s = it->second;
+    pressed_.erase(it);
+    s->pressedBy_ = -1;
+    bool over = HitTest(at) == &s->gameObject();
+    s->PointerUp(pointer, at, over);
+}
+
+void UiSystem::Release(Selectable* s) {
+    for (auto it = pressed_.begin(); it != pressed_.end();) {
+        if (it->second == s) {
+            int pointer = it->first;
+            it = pressed_.erase(it);
+            s->pressedBy_ = -1;
+            s->PointerUp(pointer, {-1e9f, -1e9f}, false);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void UiSystem::Focus(InputField* f) {
+    if (focused_ && focused_ != f) focused_->SetFocused(false);
+    focused_ = f;
+    if (f) f->SetFocused(true);
+}

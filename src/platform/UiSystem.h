@@ -1,0 +1,52 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "platform/Math.h"
+
+class Canvas;
+class Component;
+class GameObject;
+class InputField;
+class Scene;
+class Selectable;
+
+// Routes pointers to the topmost widget under them. Draw order is the
+// hierarchy order below each canvas, later siblings on top; a hidden widget,
+// or one scaled to nothing, takes no input. Any pointer id may be used (mouse,
+// each finger, scripted taps), several at once.
+class UiSystem {
+public:
+    explicit UiSystem(Scene& scene) : scene_(scene) {}
+    void Add(Canvas* c) { canvases_.push_back(c); }
+    void Remove(Canvas* c);
+    void Add(Selectable* s) { selectables_.push_back(s); }
+    void Remove(Selectable* s);
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+
+    void PointerDown(int pointer, Vec2 at);
+    void PointerMove(int pointer, Vec2 at);
+    void PointerUp(int pointer, Vec2 at);
+    // Lets go of a widget that is going away, without a click.
+    void Release(Selectable* s);
+
+    // The topmost object taking input at `at`: a widget, or a picture that
+    // blocks input; null when there is none.
+    GameObject* HitTest(Vec2 at) const;
+    // What a tap at `at` would reach: the interactable widget, or null.
+    Selectable* TargetAt(Vec2 at) const;
+    bool AnyPressed() const { return !pressed_.empty(); }
+
+    InputField* focused() const { return focused_; }
+    void Focus(InputField* f);
+
+    // Every active object under the canvases, in draw order.
+    std::vector<GameObject*> DrawOrder() const;
+
+private:
+    Scene& scene_;
+    std::vector<Canvas*> canvases_;
+    std::vector<Selectable*> selectables_;
+    std::map<int, Selectable*> pressed_;
+    InputField* focused_ = nullptr;
+};

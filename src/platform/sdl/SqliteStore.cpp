@@ -1,0 +1,505 @@
+#include "platform/sdl/SqliteStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+using Values = std::map<std::string, StoredValue>;
+
+constexpr int kSchemaVersion = 1;
+// Another copy of the game writing the same file holds its lock for a few
+// milliseconds; waiting a little beats failing the set.
+constexpr int kBusyTimeoutMs = 100;
+constexpr int kMaxAsideAttempts = 1000;
+
+// The type column holds the index of the value's alternative in StoredValue.
+enum ValueType : int { kIntType = 0, kFloatType = 1, kTextType = 2 };
+static_assert(std::is_same_v<std::variant_alternative_t<kIntType, StoredValue>, int>);
+static_assert(std::is_same_v<std::variant_alternative_t<kFloatType, StoredValue>, float>);
+static_assert(std::is_same_v<std::variant_alternative_t<kTextType, StoredValue>, std::string>);
+
+// fvalue has no declared type on purpose: a REAL column stores a whole-number
+// double as an integer on disk and reads it back as +0.0 for -0.0. Without an
+// affinity the double is kept as it was bound. NaN cannot be stored as REAL
+// (SQLite turns it into NULL), so a float row with a NULL fvalue is NaN.
+constexpr const char* kCreateSchema =
+    "CREATE TABLE settings("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL CHECK(type IN (0, 1, 2)),"
+    " ivalue INTEGER,"
+    " fvalue CHECK(fvalue IS NULL OR typeof(fvalue) = 'real'),"
+    " tvalue TEXT);"
+    "PRAGMA user_version = 1;";
+constexpr const char* kColumns = "key,type,ivalue,fvalue,tvalue";
+
+enum class Verdict { kUsable, kDamaged, kUnavailable };
+
+struct Problem {
+    Verdict verdict = Verdict::kUsable;
+    std::string reason;
+    bool ok() const { return verdict == Verdict::kUsable; }
+};
+
+struct Attempt {
+    Problem problem;
+    sqlite3* db = nullptr;
+    Values values;
+};
+
+// Codes that say the bytes themselves are wrong; anything else (no permission,
+// missing folder, I/O error, busy) says the file could not be used right now.
+Verdict VerdictFor(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+            return Verdict::kDamaged;
+        default:
+            return Verdict::kUnavailable;
+    }
+}
+
+Problem Failed(sqlite3* db, int rc) { return {VerdictFor(rc), sqlite3_errmsg(db)}; }
+Problem Damaged(std::string reason) { return {Verdict::kDamaged, std::move(reason)}; }
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+// Runs a parameterless query and hands back the first column of its first row.
+int QueryText(sqlite3* db, const char* sql, std::string* out) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            *out = ColumnText(statement, 0);
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            out->clear();
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+Problem ReadSchemaState(sqlite3* db, bool* isNew) {
+    std::string version;
+    std::string objects;
+    // The first read of the file: a file that is not a database fails here.
+    if (int rc = QueryText(db, "PRAGMA user_version", &version)) return Failed(db, rc);
+    if (int rc = QueryText(db, "SELECT count(*) FROM sqlite_master", &objects)) return Failed(db, rc);
+    *isNew = objects == "0" && version == "0";
+    if (*isNew) return {};
+    if (version != std::to_string(kSchemaVersion)) return Damaged("unknown schema version " + version);
+    std::string columns;
+    const char* sql = "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('settings') ORDER BY cid)";
+    if (int rc = QueryText(db, sql, &columns)) return Failed(db, rc);
+    if (columns != kColumns) return Damaged("no settings table of the expected shape");
+    return {};
+}
+
+Problem CheckIntegrity(sqlite3* db) {
+    std::string verdict;
+    if (int rc = QueryText(db, "PRAGMA quick_check(1)", &verdict)) return Failed(db, rc);
+    if (verdict != "ok") return Damaged(verdict);
+    return {};
+}
+
+Problem ReadValue(sqlite3_stmt* row, const std::string& key, StoredValue* value) {
+    int type = sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int(row, 1) : -1;
+    if (type == kIntType && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
+        sqlite3_int64 number = sqlite3_column_int64(row, 2);
+        if (number < INT_MIN || number > INT_MAX) return Damaged("setting '" + key + "' is out of range");
+        *value = static_cast<int>(number);
+        return {};
+    }
+    if (type == kFloatType && sqlite3_column_type(row, 3) == SQLITE_FLOAT) {
+        *value = static_cast<float>(sqlite3_column_double(row, 3));
+        return {};
+    }
+    if (type == kFloatType && sqlite3_column_type(row, 3) == SQLITE_NULL) {
+        *value = std::nanf("");
+        return {};
+    }
+    if (type == kTextType && sqlite3_column_type(row, 4) == SQLITE_TEXT) {
+        *value = ColumnText(row, 4);
+        return {};
+    }
+    return Damaged("setting '" + key + "' has no value of its type");
+}
+
+Problem LoadValues(sqlite3* db, Values* values) {
+    sqlite3_stmt* rows = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, ivalue, fvalue, tvalue FROM settings", -1, &rows, nullptr);
+    Problem problem;
+    while (rc == SQLITE_OK && problem.ok()) {
+        rc = sqlite3_step(rows);
+        if (rc != SQLITE_ROW) break;
+        rc = SQLITE_OK;
+        if (sqlite3_column_type(rows, 0) != SQLITE_TEXT) {
+            problem = Damaged("a setting without a text name");
+            break;
+        }
+        std::string key = ColumnText(rows, 0);
+        problem = ReadValue(rows, key, &(*values)[key]);
+    }
+    if (problem.ok() && rc != SQLITE_DONE) problem = Failed(db, rc);
+    sqlite3_finalize(rows);
+    return problem;
+}
+
+// Decides whether the file holds a usable store and loads it. Nothing here writes.
+Problem Inspect(sqlite3* db, bool* isNew, Values* values) {
+    Problem problem = ReadSchemaState(db, isNew);
+    if (problem.ok()) problem = CheckIntegrity(db);
+    if (problem.ok() && !*isNew) problem = LoadValues(db, values);
+    return problem;
+}
+
+// Synchronous FULL: in WAL mode NORMAL already keeps a set that returned through
+// a crash of the game (the WAL frame is handed to the OS before the commit ends),
+// but the last sets can vanish if the OS dies or the battery runs out before the
+// next checkpoint. Sets are rare (a menu change, a best score at the end of a
+// run), so one fsync each is cheap, and "durable once it returns" then holds for
+// power loss as well. Callers must not set a value every frame.
+Problem Configure(sqlite3* db) {
+    std::string mode;
+    // A file system without shared memory support refuses WAL; the rollback
+    // journal with FULL sync is just as durable, only slower, so go on with it.
+    if (int rc = QueryText(db, "PRAGMA journal_mode = WAL", &mode)) return Failed(db, rc);
+    if (int rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) return Failed(db, rc);
+    return {};
+}
+
+Problem CreateSchema(sqlite3* db) {
+    std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema + "COMMIT;";
+    if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)) {
+        Problem problem = Failed(db, rc);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return problem;
+    }
+    return {};
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// How a file is opened: to use it, or only to read what it holds when it cannot
+// be written. kSnapshot reads the main file alone, for a folder where SQLite
+// cannot even create its shared-memory file.
+enum class Access { kWrite, kRead, kSnapshot };
+
+std::string SnapshotUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+int OpenConnection(const std::string& path, Access access, sqlite3** db) {
+    switch (access) {
+        case Access::kWrite:
+            return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        case Access::kRead:
+            return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+        case Access::kSnapshot:
+            return sqlite3_open_v2(SnapshotUri(path).c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
+    return SQLITE_MISUSE;
+}
+
+// Makes a usable store of a file that passed inspection.
+Problem Prepare(sqlite3* db, bool isNew) {
+    // SQLite quietly falls back to reading when the file refuses writing.
+    if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::kUnavailable, "the file is read-only"};
+    Problem problem = Configure(db);
+    if (problem.ok() && isNew) problem = CreateSchema(db);
+    return problem;
+}
+
+Attempt OpenFile(const std::string& path, Access access) {
+    Attempt attempt;
+    if (IsFolder(path)) {
+        attempt.problem = Damaged("it is a folder");
+        return attempt;
+    }
+    if (int rc = OpenConnection(path, access, &attempt.db)) {
+        attempt.problem = {Verdict::kUnavailable, attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc)};
+        return attempt;
+    }
+    // Closing must not fold a WAL into a file that turns out to be damaged: the
+    // WAL is kept aside with it instead. Switched back on once the file is known good.
+    sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
+    bool isNew = false;
+    attempt.problem = Inspect(attempt.db, &isNew, &attempt.values);
+    if (attempt.problem.ok() && access == Access::kWrite) attempt.problem = Prepare(attempt.db, isNew);
+    if (attempt.problem.ok()) sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return attempt;
+}
+
+// What an unwritable file holds, so the game at least starts with the player's
+// settings; empty when it cannot be read either.
+bool ReadWhatIsThere(const std::string& path, Values* values) {
+    for (Access access : {Access::kRead, Access::kSnapshot}) {
+        Attempt attempt = OpenFile(path, access);
+        sqlite3_close(attempt.db);
+        if (attempt.problem.ok()) {
+            *values = std::move(attempt.values);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Close(Attempt* attempt) {
+    sqlite3_close(attempt->db);
+    attempt->db = nullptr;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames `from` to `to` unless something already exists at `to`; 0 or an errno.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    if (Exists(to)) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+// The journal files belong to the damaged file: left behind, SQLite would replay
+// them into the fresh store.
+bool MoveCompanions(const std::string& path, const std::string& aside, std::string* error) {
+    for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+        std::string from = path + suffix;
+        if (!Exists(from)) continue;
+        if (int failure = RenameNoReplace(from, aside + suffix)) {
+            *error = "its " + std::string(suffix + 1) + " file could not be moved: " + ErrnoText(failure);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string AsideName(const std::string& base, int attempt) {
+    return attempt == 1 ? base : base + "-" + std::to_string(attempt);
+}
+
+bool NameTaken(const std::string& name) {
+    return Exists(name) || Exists(name + "-wal") || Exists(name + "-journal") || Exists(name + "-shm");
+}
+
+bool MoveAside(const std::string& path, std::string* aside, std::string* error) {
+    std::string base = path + ".damaged-" + Timestamp();
+    for (int attempt = 1; attempt <= kMaxAsideAttempts; ++attempt) {
+        std::string candidate = AsideName(base, attempt);
+        if (NameTaken(candidate)) continue;
+        int failure = RenameNoReplace(path, candidate);
+        if (failure == EEXIST || failure == ENOTEMPTY) continue;
+        if (failure != 0) {
+            *error = ErrnoText(failure);
+            return false;
+        }
+        *aside = candidate;
+        return MoveCompanions(path, candidate, error);
+    }
+    *error = "every name for the kept copy is taken";
+    return false;
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* message) {
+    std::string ignored;
+    std::string& note = message ? *message : ignored;
+    note.clear();
+    const std::string file = "Settings file " + Quoted(path);
+    const std::string unsaved = "settings will not be saved this session.";
+
+    Attempt attempt = OpenFile(path, Access::kWrite);
+    if (attempt.problem.verdict == Verdict::kUnavailable) {
+        Close(&attempt);
+        bool existed = Exists(path);
+        Values values;
+        bool kept = existed && ReadWhatIsThere(path, &values);
+        note = file + (existed ? " cannot be written (" : " cannot be created (") + attempt.problem.reason + "); " +
+               (kept ? "" : "the game starts with default settings and ") + unsaved;
+        return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, std::move(values)));
+    }
+    if (attempt.problem.verdict == Verdict::kDamaged) {
+        Close(&attempt);
+        std::string aside;
+        std::string error;
+        std::string what = file + " is not a valid settings store (" + attempt.problem.reason + ")";
+        if (!MoveAside(path, &aside, &error)) {
+            note = what + " and could not be moved aside (" + error + "); it was left as it is, the game starts with default settings and " + unsaved;
+            return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, {}));
+        }
+        attempt = OpenFile(path, Access::kWrite);
+        if (!attempt.problem.ok()) {
+            Close(&attempt);
+            note = what + "; it was kept as " + Quoted(aside) + ", but a new one could not be created (" +
+                   attempt.problem.reason + "): the game starts with default settings and " + unsaved;
+            return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, {}));
+        }
+        note = what + "; it was kept as " + Quoted(aside) + " and the game starts with default settings.";
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, attempt.db, std::move(attempt.values)));
+    std::string error;
+    if (!store->PrepareStatements(&error)) {
+        note = file + " cannot be written (" + error + "); " + unsaved;
+        return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, std::move(store->values_)));
+    }
+    return store;
+}
+
+SqliteStore::SqliteStore(std::string path, sqlite3* db, std::map<std::string, StoredValue> values)
+    : path_(std::move(path)), db_(db), values_(std::move(values)) {}
+
+SqliteStore::~SqliteStore() {
+    for (sqlite3_stmt* statement : {upsert_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
+
+bool SqliteStore::PrepareStatements(std::string* error) {
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&upsert_, "INSERT OR REPLACE INTO settings(key, type, ivalue, fvalue, tvalue) VALUES(?1, ?2, ?3, ?4, ?5)"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+    };
+    for (const auto& [statement, sql] : statements) {
+        if (sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) {
+            *error = sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename T>
+T SqliteStore::Read(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return T{};
+    if (const T* value = std::get_if<T>(&it->second)) return *value;
+    return T{};
+}
+
+bool SqliteStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+int SqliteStore::GetInt(const std::string& key) const { return Read<int>(key); }
+float SqliteStore::GetFloat(const std::string& key) const { return Read<float>(key); }
+std::string SqliteStore::GetString(const std::string& key) const { return Read<std::string>(key); }
+void SqliteStore::SetInt(const std::string& key, int value) { Store(key, value); }
+void SqliteStore::SetFloat(const std::string& key, float value) { Store(key, value); }
+void SqliteStore::SetString(const std::string& key, const std::string& value) { Store(key, value); }
+
+std::vector<std::pair<std::string, StoredValue>> SqliteStore::All() const {
+    return {values_.begin(), values_.end()};
+}
+
+bool SqliteStore::SavesToFile() const { return db_ != nullptr; }
+const std::string& SqliteStore::Path() const { return path_; }
+
+bool SqliteStore::ExecuteForTest(const std::string& sql) {
+    return db_ && sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The running game always sees the new value; the file gets it now or, after a
+// failure, together with the next set that succeeds.
+void SqliteStore::Store(const std::string& key, StoredValue value) {
+    values_.insert_or_assign(key, std::move(value));
+    if (!db_) return;
+    unsaved_.insert(key);
+    std::string error;
+    if (!SaveUnsaved(&error)) {
+        ReportSaveFailure(error);
+        return;
+    }
+    unsaved_.clear();
+    failureReported_ = false;
+}
+
+bool SqliteStore::SaveUnsaved(std::string* error) {
+    bool saved = Step(begin_, error);
+    for (auto it = unsaved_.begin(); saved && it != unsaved_.end(); ++it) {
+        saved = WriteRow(*it, values_.at(*it), error);
+    }
+    if (saved) saved = Step(commit_, error);
+    if (!saved && !sqlite3_get_autocommit(db_)) Step(rollback_, nullptr);
+    return saved;
+}
+
+bool SqliteStore::WriteRow(const std::string& key, const StoredValue& value, std::string* error) {
+    sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
+    if (const int* number = std::get_if<int>(&value)) {
+        sqlite3_bind_int(upsert_, 3, *number);
+    } else if (const float* real = std::get_if<float>(&value)) {
+        if (!std::isnan(*real)) sqlite3_bind_double(upsert_, 4, static_cast<double>(*real));
+    } else if (const std::string* text = std::get_if<std::string>(&value)) {
+        sqlite3_bind_text64(upsert_, 5, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    bool written = Step(upsert_, error);
+    sqlite3_clear_bindings(upsert_);
+    return written;
+}
+
+bool SqliteStore::Step(sqlite3_stmt* statement, std::string* error) {
+    int rc = sqlite3_step(statement);
+    bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok && error) *error = sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    return ok;
+}
+
+void SqliteStore::ReportSaveFailure(const std::string& error) {
+    if (failureReported_) return;
+    failureReported_ = true;
+    std::fprintf(stderr, "Emberkeep: settings cannot be saved to '%s' (%s); changes are kept until the game quits.\n",
+                 path_.c_str(), error.c_str());
+}
