@@ -1,0 +1,153 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "ListenAddress.h"
+
+namespace records {
+namespace {
+
+std::optional<unsigned> ParseWhole(const std::string& text, unsigned low, unsigned high) {
+    unsigned value = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (status != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseRate(const std::string& text) {
+    double value = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (status != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
+}
+
+// One flag that takes a value: stores it into the options or says what is wrong.
+using Setter = std::function<std::string(ServerOptions&, const std::string&)>;
+
+Setter Text(std::string ServerOptions::*field) {
+    return [field](ServerOptions& options, const std::string& value) -> std::string {
+        if (value.empty()) return "needs a non-empty value";
+        options.*field = value;
+        return {};
+    };
+}
+
+Setter Whole(unsigned ServerOptions::*field, unsigned low, unsigned high) {
+    return [=](ServerOptions& options, const std::string& value) -> std::string {
+        const auto parsed = ParseWhole(value, low, high);
+        if (!parsed)
+            return "'" + value + "' is not a whole number from " + std::to_string(low) + " to " +
+                   std::to_string(high);
+        options.*field = *parsed;
+        return {};
+    };
+}
+
+Setter Rate(double ServerOptions::*field) {
+    return [field](ServerOptions& options, const std::string& value) -> std::string {
+        const auto parsed = ParseRate(value);
+        if (!parsed) return "'" + value + "' is not a number of requests a second (0 or more)";
+        options.*field = *parsed;
+        return {};
+    };
+}
+
+std::string Listen(ServerOptions& options, const std::string& value) {
+    std::string why;
+    if (!ListenAddress::Parse(value, &why)) return why;
+    options.listen = value;
+    return {};
+}
+
+const std::map<std::string, Setter>& ValueFlags() {
+    static const std::map<std::string, Setter> flags{
+        {"--listen", Listen},
+        {"--db", Text(&ServerOptions::dbPath)},
+        {"--postgres", Text(&ServerOptions::postgres)},
+        {"--cert", Text(&ServerOptions::certFile)},
+        {"--key", Text(&ServerOptions::keyFile)},
+        {"--threads", Whole(&ServerOptions::threads, 1, 256)},
+        {"--max-connections", Whole(&ServerOptions::maxConnections, 1, 1000000)},
+        {"--per-address-connections", Whole(&ServerOptions::perAddressConnections, 0, 1000000)},
+        {"--timeout", Whole(&ServerOptions::timeoutSeconds, 1, 3600)},
+        {"--rate-limit", Rate(&ServerOptions::rateLimitPerSecond)},
+        {"--rate-burst", Rate(&ServerOptions::rateLimitBurst)},
+    };
+    return flags;
+}
+
+std::string CheckCombination(const ServerOptions& options, bool dbGiven) {
+    if (dbGiven && !options.postgres.empty()) return "--db and --postgres exclude each other";
+    if (!options.certFile.empty() && options.keyFile.empty()) return "--cert needs --key";
+    if (options.certFile.empty() && !options.keyFile.empty()) return "--key needs --cert";
+    return {};
+}
+
+}  // namespace
+
+ParsedCommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+    ParsedCommandLine parsed;
+    parsed.options.listen = "127.0.0.1:8080";
+    parsed.options.dbPath = "records.db";
+    bool dbGiven = false;
+    auto fail = [&](std::string why) {
+        parsed.error = std::move(why);
+        return parsed;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::optional<std::string> value;
+        if (const auto equals = flag.find('='); flag.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = flag.substr(equals + 1);
+            flag.resize(equals);
+        }
+        if (flag == "--help" || flag == "-h") {
+            parsed.showHelp = true;
+            continue;
+        }
+        if (flag == "--quiet" || flag == "--rate-limit-loopback") {
+            if (value) return fail(flag + " takes no value");
+            if (flag == "--quiet") parsed.options.accessLog = false;
+            else parsed.options.rateLimitLoopback = true;
+            continue;
+        }
+        const auto found = ValueFlags().find(flag);
+        if (found == ValueFlags().end()) return fail("unknown option '" + flag + "'");
+        if (!value) {
+            if (i + 1 >= args.size()) return fail(flag + " needs a value");
+            value = args[++i];
+        }
+        if (auto why = found->second(parsed.options, *value); !why.empty())
+            return fail(flag + ": " + why);
+        dbGiven = dbGiven || flag == "--db";
+    }
+    parsed.error = CheckCombination(parsed.options, dbGiven);
+    return parsed;
+}
+
+std::string CommandLine::Usage() {
+    return "usage: emberkeep-records [options]\n"
+           "Serves the Emberkeep records table: GET /emberkeep/consultar.php?nombre=NAME&puntos=SCORE\n"
+           "\n"
+           "  --listen ADDR:PORT            where to listen (default 127.0.0.1:8080; [::]:8080 for IPv6)\n"
+           "  --db FILE                     SQLite file (default records.db in the current folder)\n"
+           "  --postgres CONNINFO           use PostgreSQL instead, e.g. \"host=db dbname=emberkeep\"\n"
+           "  --cert FILE --key FILE        serve HTTPS with this PEM certificate chain and key\n"
+           "  --threads N                   worker threads (default 4)\n"
+           "  --max-connections N           open connections at most (default 512)\n"
+           "  --per-address-connections N   open connections per client address (default 64, 0 = no limit)\n"
+           "  --timeout S                   close a connection idle for S seconds (default 10)\n"
+           "  --rate-limit R                requests a second per client address (default 200, 0 = off)\n"
+           "  --rate-burst N                requests an address may send at once (default: R)\n"
+           "  --rate-limit-loopback         throttle loopback clients too (off: a local proxy is trusted)\n"
+           "  --quiet                       no access log on stderr\n"
+           "  --help                        this text\n";
+}
+
+}  // namespace records

@@ -1,0 +1,287 @@
+#include "HttpDaemon.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "ListenAddress.h"
+
+namespace records {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+bool HasBody(MHD_Connection* connection) {
+    const char* length =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    const char* encoding =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    if (encoding) return true;
+    return length && std::string_view(length).find_first_not_of("0 \t") != std::string_view::npos;
+}
+
+const char* DescribeEnd(MHD_RequestTerminationCode reason) {
+    switch (reason) {
+        case MHD_REQUEST_TERMINATED_COMPLETED_OK: return "";
+        case MHD_REQUEST_TERMINATED_TIMEOUT_REACHED: return "timed out";
+        case MHD_REQUEST_TERMINATED_DAEMON_SHUTDOWN: return "server stopping";
+        case MHD_REQUEST_TERMINATED_CLIENT_ABORT: return "client went away";
+        case MHD_REQUEST_TERMINATED_READ_ERROR: return "read error";
+        default: return "connection error";
+    }
+}
+
+std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+ServerResponse InternalError() {
+    ServerResponse response;
+    response.status = 500;
+    response.body = "internal error\n";
+    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    return response;
+}
+
+}  // namespace
+
+struct HttpDaemon::Exchange {
+    std::string target;
+    std::string method;
+    ClientAddress client;
+    SteadyClock::time_point started = SteadyClock::now();
+    unsigned status = 0;
+    std::string logName;
+    std::string logDetail;
+    bool headersSeen = false;
+    bool hasBody = false;
+    bool answered = false;  // the handler ran: counted in inFlight_ until completed
+};
+
+HttpDaemon::HttpDaemon(HttpDaemonConfig config, Handler handler, const AccessLog& log)
+    : config_(std::move(config)), handler_(std::move(handler)), log_(log) {}
+
+HttpDaemon::~HttpDaemon() { Stop(std::chrono::milliseconds(0)); }
+
+bool HttpDaemon::Start(std::string* error) {
+    if (daemon_) return true;
+    if (Tls() && !MHD_is_feature_supported(MHD_FEATURE_TLS)) {
+        if (error) *error = "this libmicrohttpd was built without TLS";
+        return false;
+    }
+    if (!OpenListenSocket(error)) return false;
+    // The library gets its own descriptor for the socket: whether it closes
+    // it on a failed start is its business, and ours is closed either way.
+    const bool running = StartLibrary(error);
+    ::close(listenFd_);
+    listenFd_ = -1;
+    started_ = running;
+    return running;
+}
+
+bool HttpDaemon::OpenListenSocket(std::string* error) {
+    const auto listen = ListenAddress::Parse(config_.listen, error);
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (!listen || !listen->Resolve(&address, &length, error)) return false;
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        if (error) *error = SystemError("cannot open a socket");
+        return false;
+    }
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        if (error) *error = SystemError("cannot listen on " + config_.listen);
+        ::close(fd);
+        return false;
+    }
+    sockaddr_storage bound{};
+    socklen_t boundLength = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength);
+    port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                              : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    listenFd_ = fd;
+    return true;
+}
+
+bool HttpDaemon::StartLibrary(std::string* error) {
+    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    MHD_OptionItem tls[] = {
+        {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(config_.privateKeyPem.c_str())},
+        {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(config_.certificatePem.c_str())},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    MHD_OptionItem none[] = {{MHD_OPTION_END, 0, nullptr}};
+    if (Tls()) flags |= MHD_USE_TLS;
+    // A pool of one is MHD's single internal thread.
+    const unsigned poolSize = config_.threads > 1 ? config_.threads : 0;
+    const int libraryFd = ::fcntl(listenFd_, F_DUPFD_CLOEXEC, 0);
+    if (libraryFd < 0) {
+        if (error) *error = SystemError("cannot start the HTTP server");
+        return false;
+    }
+    daemon_ = MHD_start_daemon(
+        flags, 0, nullptr, nullptr, &HttpDaemon::OnRequest, this,
+        MHD_OPTION_EXTERNAL_LOGGER, &HttpDaemon::OnLibraryMessage, this,
+        MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(libraryFd),
+        MHD_OPTION_THREAD_POOL_SIZE, poolSize,
+        MHD_OPTION_CONNECTION_LIMIT, config_.maxConnections,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, config_.perAddressConnections,
+        MHD_OPTION_CONNECTION_TIMEOUT, config_.timeoutSeconds,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, config_.connectionMemoryBytes,
+        MHD_OPTION_URI_LOG_CALLBACK, &HttpDaemon::OnRequestLine, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &HttpDaemon::OnCompleted, this,
+        MHD_OPTION_ARRAY, Tls() ? tls : none,
+        MHD_OPTION_END);
+    if (daemon_) return true;
+    std::lock_guard lock(startMessageMutex_);
+    if (error) {
+        *error = "cannot start the HTTP server";
+        if (!startMessage_.empty()) *error += ": " + startMessage_;
+    }
+    return false;
+}
+
+void HttpDaemon::Stop(std::chrono::milliseconds drainLimit) {
+    if (!daemon_) return;
+    // The quiesced socket must stay open until the workers are gone; when
+    // quiescing fails the library closes it itself.
+    const MHD_socket quiesced = MHD_quiesce_daemon(daemon_);
+    draining_ = true;
+    {
+        std::unique_lock lock(inFlightMutex_);
+        inFlightDone_.wait_for(lock, drainLimit, [&] { return inFlight_ == 0; });
+    }
+    MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+    if (quiesced != MHD_INVALID_SOCKET) ::close(quiesced);
+    started_ = false;
+    draining_ = false;
+}
+
+void* HttpDaemon::OnRequestLine(void*, const char* uri, MHD_Connection* connection) {
+    auto* exchange = new Exchange;
+    exchange->target = uri ? uri : "";
+    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    exchange->client = ClientAddress::FromSocketAddress(info ? info->client_addr : nullptr);
+    return exchange;
+}
+
+MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const char*,
+                                 const char* method, const char*, const char*,
+                                 std::size_t* uploadSize, void** context) {
+    auto* exchange = static_cast<Exchange*>(*context);
+    if (!exchange) {
+        // Never happens while the request-line callback is installed; kept so
+        // a missing context cannot crash a worker.
+        exchange = static_cast<Exchange*>(OnRequestLine(self, "", connection));
+        *context = exchange;
+    }
+    if (exchange->answered) {
+        // The answer is already queued; whatever body follows is dropped.
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    auto* daemon = static_cast<HttpDaemon*>(self);
+    if (!exchange->headersSeen) {
+        exchange->headersSeen = true;
+        exchange->hasBody = HasBody(connection);
+        // A body is refused before it is read, which costs MHD the keep-alive;
+        // everything else is answered on the next call, once the request is
+        // complete, so the connection can serve the next request.
+        if (!exchange->hasBody) return MHD_YES;
+    }
+    if (*uploadSize > 0) {
+        exchange->hasBody = true;
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    return daemon->Answer(connection, *exchange, method);
+}
+
+MHD_Result HttpDaemon::Answer(MHD_Connection* connection, Exchange& exchange, const char* method) {
+    {
+        std::lock_guard lock(inFlightMutex_);
+        ++inFlight_;
+    }
+    exchange.answered = true;
+    exchange.method = method ? method : "";
+    const ServerRequest request{exchange.method, exchange.target, exchange.client, exchange.hasBody};
+    ServerResponse response;
+    try {
+        response = handler_(request);
+    } catch (const std::exception& e) {
+        response = InternalError();
+        response.logDetail = e.what();
+    }
+    exchange.status = response.status;
+    exchange.logName = response.logName;
+    exchange.logDetail = response.logDetail;
+    return Queue(connection, response);
+}
+
+MHD_Result HttpDaemon::Queue(MHD_Connection* connection, const ServerResponse& response) {
+    MHD_Response* reply = MHD_create_response_from_buffer(
+        response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!reply) return MHD_NO;
+    for (const auto& [header, value] : response.headers)
+        MHD_add_response_header(reply, header.c_str(), value.c_str());
+    // While stopping, tell keep-alive clients not to send another request here.
+    if (draining_) MHD_add_response_header(reply, MHD_HTTP_HEADER_CONNECTION, "close");
+    const MHD_Result queued = MHD_queue_response(connection, response.status, reply);
+    MHD_destroy_response(reply);
+    return queued;
+}
+
+void HttpDaemon::OnCompleted(void* self, MHD_Connection*, void** context,
+                             MHD_RequestTerminationCode reason) {
+    auto* exchange = static_cast<Exchange*>(*context);
+    *context = nullptr;
+    if (exchange) static_cast<HttpDaemon*>(self)->Finish(exchange, reason);
+}
+
+void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason) {
+    if (log_.Enabled()) {
+        AccessLogEntry entry;
+        entry.client = exchange->client.Text();
+        entry.method = exchange->method;
+        entry.path = exchange->target.substr(0, exchange->target.find('?'));
+        entry.status = exchange->status;
+        entry.duration = std::chrono::duration_cast<std::chrono::microseconds>(
+            SteadyClock::now() - exchange->started);
+        entry.name = exchange->logName;
+        entry.detail = exchange->logDetail;
+        if (reason != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+            if (!entry.detail.empty()) entry.detail += "; ";
+            entry.detail += DescribeEnd(reason);
+        }
+        log_.Write(entry);
+    }
+    if (exchange->answered) {
+        std::lock_guard lock(inFlightMutex_);
+        if (--inFlight_ == 0) inFlightDone_.notify_all();
+    }
+    delete exchange;
+}
+
+void HttpDaemon::OnLibraryMessage(void* self, const char* format, va_list args) {
+    auto* daemon = static_cast<HttpDaemon*>(self);
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string message(buffer);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '.'))
+        message.pop_back();
+    if (!daemon->started_) {
+        std::lock_guard lock(daemon->startMessageMutex_);
+        daemon->startMessage_ = message;
+    }
+    daemon->log_.Notice("libmicrohttpd: " + message);
+}
+
+}  // namespace records

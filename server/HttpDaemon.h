@@ -1,0 +1,81 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include <microhttpd.h>
+
+#include "AccessLog.h"
+#include "ServerExchange.h"
+
+namespace records {
+
+struct HttpDaemonConfig {
+    std::string listen = "127.0.0.1:0";
+    std::string certificatePem;  // both set: HTTPS
+    std::string privateKeyPem;
+    unsigned threads = 4;
+    unsigned maxConnections = 512;
+    unsigned perAddressConnections = 64;
+    unsigned timeoutSeconds = 10;
+    std::size_t connectionMemoryBytes = 16 * 1024;
+};
+
+// libmicrohttpd behind a plain request -> response function. A fixed pool of
+// worker threads polls every connection with epoll, so a client that sends or
+// reads a byte a second holds one socket and a little memory, never a thread.
+class HttpDaemon {
+public:
+    using Handler = std::function<ServerResponse(const ServerRequest&)>;
+
+    HttpDaemon(HttpDaemonConfig config, Handler handler, const AccessLog& log);
+    ~HttpDaemon();
+    HttpDaemon(const HttpDaemon&) = delete;
+    HttpDaemon& operator=(const HttpDaemon&) = delete;
+
+    bool Start(std::string* error);
+    std::uint16_t Port() const { return port_; }
+    bool Tls() const { return !config_.certificatePem.empty(); }
+
+    // Stops accepting, lets requests already being answered finish (for at
+    // most drainLimit), then closes every connection. Idempotent.
+    void Stop(std::chrono::milliseconds drainLimit);
+
+private:
+    struct Exchange;
+
+    static void* OnRequestLine(void* self, const char* uri, MHD_Connection* connection);
+    static MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url,
+                                const char* method, const char* version, const char* uploadData,
+                                std::size_t* uploadSize, void** context);
+    static void OnCompleted(void* self, MHD_Connection* connection, void** context,
+                            MHD_RequestTerminationCode reason);
+    static void OnLibraryMessage(void* self, const char* format, va_list args);
+
+    MHD_Result Answer(MHD_Connection* connection, Exchange& exchange, const char* method);
+    MHD_Result Queue(MHD_Connection* connection, const ServerResponse& response);
+    void Finish(Exchange* exchange, MHD_RequestTerminationCode reason);
+    bool OpenListenSocket(std::string* error);
+    bool StartLibrary(std::string* error);
+
+    HttpDaemonConfig config_;
+    Handler handler_;
+    const AccessLog& log_;
+    MHD_Daemon* daemon_ = nullptr;
+    int listenFd_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> draining_{false};
+    std::mutex inFlightMutex_;
+    std::condition_variable inFlightDone_;
+    unsigned inFlight_ = 0;
+    std::mutex startMessageMutex_;
+    std::string startMessage_;  // the library's last complaint while starting
+    std::atomic<bool> started_{false};
+};
+
+}  // namespace records

@@ -1,0 +1,137 @@
+#include "PostgresRecordStore.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "PostgresConnectionPool.h"
+
+namespace records {
+namespace {
+
+// Several instances may start at once against an empty database; the advisory
+// lock keeps their CREATE ... IF NOT EXISTS from racing each other.
+constexpr const char* kSchema =
+    "BEGIN;"
+    "SELECT pg_advisory_xact_lock(4242017);"
+    "CREATE TABLE IF NOT EXISTS records ("
+    " name TEXT PRIMARY KEY,"
+    " points INTEGER NOT NULL,"
+    " reached BIGINT NOT NULL);"
+    "CREATE SEQUENCE IF NOT EXISTS records_reached;"
+    "CREATE INDEX IF NOT EXISTS records_rank ON records(points DESC, reached ASC);"
+    "COMMIT;";
+
+constexpr const char* kUpsert =
+    "INSERT INTO records(name, points, reached) VALUES($1, $2, nextval('records_reached'))"
+    " ON CONFLICT(name) DO UPDATE SET points = EXCLUDED.points, reached = EXCLUDED.reached"
+    " WHERE EXCLUDED.points > records.points";
+
+constexpr const char* kBest =
+    "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT $1";
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Result Run(pg_conn* connection, const char* sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    for (const auto& param : params) {
+        values.push_back(param.c_str());
+        lengths.push_back(static_cast<int>(param.size()));
+    }
+    const std::vector<int> formats(params.size(), 0);
+    return Result(PQexecParams(connection, sql, static_cast<int>(params.size()), nullptr,
+                               values.data(), lengths.data(), formats.data(), 0),
+                  &PQclear);
+}
+
+// Borrows a connection for one call and hands it back on every path.
+class Borrowed {
+public:
+    Borrowed(PostgresConnectionPool* pool, std::string* error)
+        : pool_(pool), connection_(pool ? pool->Acquire(error) : nullptr) {
+        if (!pool && error) *error = "the PostgreSQL store is not open";
+    }
+    ~Borrowed() {
+        if (connection_) pool_->Release(connection_);
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    pg_conn* get() const { return connection_; }
+
+private:
+    PostgresConnectionPool* pool_;
+    pg_conn* connection_;
+};
+
+// Runs a statement, trying once more on a fresh connection when the first one
+// had gone bad (a restarted database). Repeating the upsert is harmless: a
+// second run of an already committed best changes nothing.
+Result RunWithReconnect(PostgresConnectionPool* pool, const char* sql,
+                        const std::vector<std::string>& params, ExecStatusType expected,
+                        std::string* error) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Borrowed borrowed(pool, error);
+        if (!borrowed.get()) return Result(nullptr, &PQclear);
+        Result result = Run(borrowed.get(), sql, params);
+        if (PQresultStatus(result.get()) == expected) return result;
+        if (PQstatus(borrowed.get()) == CONNECTION_OK || attempt == 1) {
+            if (error) *error = "PostgreSQL: " + PostgresConnectionPool::LastError(borrowed.get());
+            return Result(nullptr, &PQclear);
+        }
+    }
+    return Result(nullptr, &PQclear);
+}
+
+}  // namespace
+
+PostgresRecordStore::PostgresRecordStore(std::string conninfo, unsigned poolSize)
+    : conninfo_(std::move(conninfo)), poolSize_(poolSize) {}
+
+PostgresRecordStore::~PostgresRecordStore() { Close(); }
+
+bool PostgresRecordStore::Open(std::string* error) {
+    Close();
+    auto pool = std::make_unique<PostgresConnectionPool>(conninfo_, poolSize_);
+    pg_conn* connection = pool->Acquire(error);
+    if (!connection) return false;
+    const bool created = CreateSchema(connection, error);
+    pool->Release(connection);
+    if (created) pool_ = std::move(pool);
+    return created;
+}
+
+bool PostgresRecordStore::CreateSchema(pg_conn* connection, std::string* error) {
+    Result result(PQexec(connection, kSchema), &PQclear);
+    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) return true;
+    if (error) *error = "cannot create the records table: " + PostgresConnectionPool::LastError(connection);
+    return false;
+}
+
+bool PostgresRecordStore::Submit(std::string_view name, std::int64_t points, std::string* error) {
+    const std::vector<std::string> params{std::string(name), std::to_string(points)};
+    return RunWithReconnect(pool_.get(), kUpsert, params, PGRES_COMMAND_OK, error) != nullptr;
+}
+
+bool PostgresRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
+    const auto maxLimit = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+    const std::vector<std::string> params{std::to_string(std::min(limit, maxLimit))};
+    Result result = RunWithReconnect(pool_.get(), kBest, params, PGRES_TUPLES_OK, error);
+    if (!result) return false;
+    out->clear();
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        out->push_back({std::string(PQgetvalue(result.get(), row, 0),
+                                    static_cast<std::size_t>(PQgetlength(result.get(), row, 0))),
+                        std::stoll(PQgetvalue(result.get(), row, 1))});
+    }
+    return true;
+}
+
+void PostgresRecordStore::Close() {
+    if (pool_) pool_->Close();
+    pool_.reset();
+}
+
+}  // namespace records

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace records {
+
+struct RankedEntry {
+    std::string name;
+    std::int64_t points = 0;
+
+    bool operator==(const RankedEntry&) const = default;
+};
+
+// Where the table lives. One row per name holding that name's best score and
+// the moment it was first reached, so equal scores keep their arrival order.
+// Implementations are safe to call from several threads at once.
+class RecordStore {
+public:
+    virtual ~RecordStore() = default;
+
+    // Opens or creates the table. False with a one-line reason.
+    virtual bool Open(std::string* error) = 0;
+    // Records points for name unless the stored best is already as high; it
+    // has committed when this returns true.
+    virtual bool Submit(std::string_view name, std::int64_t points, std::string* error) = 0;
+    // The best `limit` rows, best first, ties by who reached the score first.
+    virtual bool Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) = 0;
+    // Releases the database; later calls fail.
+    virtual void Close() = 0;
+};
+
+}  // namespace records

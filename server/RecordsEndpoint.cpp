@@ -1,0 +1,67 @@
+#include "RecordsEndpoint.h"
+
+#include "ReplyBuilder.h"
+#include "SubmissionParser.h"
+
+namespace records {
+namespace {
+
+constexpr const char* kTextPlain = "text/plain; charset=utf-8";
+
+ServerResponse Text(unsigned status, std::string body) {
+    ServerResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    response.headers.emplace_back("Content-Type", kTextPlain);
+    return response;
+}
+
+ServerResponse Refusal(unsigned status, std::string reason) {
+    ServerResponse response = Text(status, reason + "\n");
+    response.logDetail = std::move(reason);
+    return response;
+}
+
+}  // namespace
+
+RecordsEndpoint::RecordsEndpoint(RecordStore& store, RateLimiter& limiter, bool limitLoopback)
+    : store_(store), limiter_(limiter), limitLoopback_(limitLoopback) {}
+
+ServerResponse RecordsEndpoint::Handle(const ServerRequest& request) {
+    const bool throttled = limitLoopback_ || !request.client.IsLoopback();
+    if (throttled && !limiter_.Allow(request.client.LimitKey())) {
+        ServerResponse response = Refusal(429, "too many requests from this address; retry in a second");
+        response.headers.emplace_back("Retry-After", "1");
+        return response;
+    }
+    const auto question = request.target.find('?');
+    const std::string_view target(request.target);
+    if (target.substr(0, question) != kPath) return Refusal(404, "no such page");
+    if (request.method != "GET") {
+        ServerResponse response = Refusal(405, "only GET is served here");
+        response.headers.emplace_back("Allow", "GET");
+        return response;
+    }
+    if (request.hasBody) return Refusal(413, "a request to this page carries no body");
+    return Submit(question == std::string::npos ? std::string_view() : target.substr(question + 1));
+}
+
+ServerResponse RecordsEndpoint::Submit(std::string_view rawQuery) {
+    const auto parsed = submission::Parse(rawQuery);
+    if (!parsed.submission) return Refusal(400, parsed.error);
+    const auto& [name, points] = *parsed.submission;
+    std::string error;
+    std::vector<RankedEntry> best;
+    if (!store_.Submit(name, points, &error) || !store_.Best(kTableSize, &best, &error)) {
+        ServerResponse response = Text(503, "the records table is unavailable, try again later\n");
+        response.logName = name;
+        response.logDetail = error;
+        return response;
+    }
+    ServerResponse response = Text(200, reply::Build(best));
+    response.headers.emplace_back("Cache-Control", "no-store");
+    response.logName = name;
+    return response;
+}
+
+}  // namespace records

@@ -1,0 +1,119 @@
+#include "RecordsServer.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "AccessLog.h"
+#include "HttpDaemon.h"
+#include "ListenAddress.h"
+#include "PostgresRecordStore.h"
+#include "RateLimiter.h"
+#include "RecordsEndpoint.h"
+#include "SqliteRecordStore.h"
+
+namespace records {
+namespace {
+
+bool ReadFile(const std::string& path, const char* what, std::string* text, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    if (in) content << in.rdbuf();
+    if (!in || content.str().empty()) {
+        if (error) *error = std::string("cannot read the ") + what + " file '" + path + "'";
+        return false;
+    }
+    *text = content.str();
+    return true;
+}
+
+}  // namespace
+
+RecordsServer::RecordsServer(ServerOptions options) : options_(std::move(options)) {}
+
+RecordsServer::~RecordsServer() { Stop(); }
+
+bool RecordsServer::Start(std::string* error) {
+    if (Running()) return true;
+    if (!CheckOptions(error)) return false;
+    log_ = std::make_unique<AccessLog>(options_.accessLog);
+    const double burst = options_.rateLimitBurst > 0 ? options_.rateLimitBurst : options_.rateLimitPerSecond;
+    limiter_ = std::make_unique<RateLimiter>(options_.rateLimitPerSecond, burst);
+    store_ = MakeStore();
+    if (!store_->Open(error)) {
+        store_.reset();
+        return false;
+    }
+    endpoint_ = std::make_unique<RecordsEndpoint>(*store_, *limiter_, options_.rateLimitLoopback);
+    if (!MakeDaemon(error)) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool RecordsServer::CheckOptions(std::string* error) const {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (options_.postgres.empty() && options_.dbPath.empty())
+        return fail("no records database given (a SQLite file or a PostgreSQL conninfo)");
+    if (options_.certFile.empty() != options_.keyFile.empty())
+        return fail("HTTPS needs both a certificate and a key file");
+    if (options_.threads == 0) return fail("the server needs at least one thread");
+    if (options_.maxConnections == 0) return fail("the server needs at least one connection");
+    return ListenAddress::Parse(options_.listen, error).has_value();
+}
+
+std::unique_ptr<RecordStore> RecordsServer::MakeStore() const {
+    if (!options_.postgres.empty())
+        return std::make_unique<PostgresRecordStore>(options_.postgres, options_.threads);
+    return std::make_unique<SqliteRecordStore>(options_.dbPath);
+}
+
+bool RecordsServer::MakeDaemon(std::string* error) {
+    HttpDaemonConfig config;
+    config.listen = options_.listen;
+    if (!options_.certFile.empty() &&
+        (!ReadFile(options_.certFile, "certificate", &config.certificatePem, error) ||
+         !ReadFile(options_.keyFile, "key", &config.privateKeyPem, error)))
+        return false;
+    config.threads = options_.threads;
+    config.maxConnections = options_.maxConnections;
+    config.perAddressConnections = options_.perAddressConnections;
+    config.timeoutSeconds = options_.timeoutSeconds;
+    config.connectionMemoryBytes = options_.connectionMemoryBytes;
+    RecordsEndpoint* endpoint = endpoint_.get();
+    daemon_ = std::make_unique<HttpDaemon>(
+        std::move(config), [endpoint](const ServerRequest& request) { return endpoint->Handle(request); },
+        *log_);
+    if (daemon_->Start(error)) return true;
+    daemon_.reset();
+    return false;
+}
+
+uint16_t RecordsServer::Port() const { return daemon_ ? daemon_->Port() : 0; }
+
+bool RecordsServer::Running() const { return daemon_ != nullptr; }
+
+std::string RecordsServer::BaseUrl() const {
+    if (!daemon_) return {};
+    const auto listen = ListenAddress::Parse(options_.listen, nullptr);
+    std::string host = listen ? listen->Host() : "127.0.0.1";
+    if (host == "0.0.0.0") host = "127.0.0.1";
+    if (host == "::") host = "::1";
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    return std::string(daemon_->Tls() ? "https://" : "http://") + host + ":" + std::to_string(Port());
+}
+
+void RecordsServer::Stop() {
+    if (daemon_) daemon_->Stop(std::chrono::seconds(options_.stopGraceSeconds));
+    daemon_.reset();
+    endpoint_.reset();
+    if (store_) store_->Close();
+    store_.reset();
+    limiter_.reset();
+    log_.reset();
+}
+
+}  // namespace records

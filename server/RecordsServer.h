@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace records {
+
+class AccessLog;
+class HttpDaemon;
+class RateLimiter;
+class RecordStore;
+class RecordsEndpoint;
+
+struct ServerOptions {
+    std::string listen = "127.0.0.1:0";   // ADDR:PORT; port 0 = any free port
+    std::string dbPath;                    // SQLite file (used when postgres is empty)
+    std::string postgres;                  // libpq conninfo; non-empty selects PostgreSQL
+    std::string certFile, keyFile;         // both set = HTTPS
+    unsigned threads = 4;
+    unsigned maxConnections = 512;
+    unsigned perAddressConnections = 64;
+    unsigned timeoutSeconds = 10;
+    double rateLimitPerSecond = 200;       // per client address; 0 = off
+    bool accessLog = true;
+
+    // Requests an address may send at once before the rate applies; 0 means
+    // one second's worth of rateLimitPerSecond.
+    double rateLimitBurst = 0;
+    // Loopback clients are not throttled unless this is set: behind a reverse
+    // proxy on the same host every player arrives from 127.0.0.1.
+    bool rateLimitLoopback = false;
+    // Memory one connection may use for its request; longer requests get 431/414.
+    std::size_t connectionMemoryBytes = 16 * 1024;
+    // How long Stop() waits for requests already being answered.
+    unsigned stopGraceSeconds = 5;
+};
+
+// The records table over HTTP(S), for the standalone executable and for the
+// game, which embeds one on a loopback port when no shared server is set.
+class RecordsServer {
+public:
+    explicit RecordsServer(ServerOptions options);
+    ~RecordsServer();                      // stops if running
+    RecordsServer(const RecordsServer&) = delete;
+    RecordsServer& operator=(const RecordsServer&) = delete;
+
+    bool Start(std::string* error);        // false with a one-line reason
+    uint16_t Port() const;                 // the bound port once started
+    // Stops accepting, answers what is in flight, then closes the store, so
+    // every write that was answered is committed. Idempotent.
+    void Stop();
+
+    bool Running() const;
+    // "http://127.0.0.1:PORT" or "https://...", for logs and the game.
+    std::string BaseUrl() const;
+
+private:
+    bool CheckOptions(std::string* error) const;
+    std::unique_ptr<RecordStore> MakeStore() const;
+    bool MakeDaemon(std::string* error);
+
+    ServerOptions options_;
+    std::unique_ptr<AccessLog> log_;
+    std::unique_ptr<RateLimiter> limiter_;
+    std::unique_ptr<RecordStore> store_;
+    std::unique_ptr<RecordsEndpoint> endpoint_;
+    std::unique_ptr<HttpDaemon> daemon_;
+};
+
+}  // namespace records

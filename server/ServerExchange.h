@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClientAddress.h"
+
+namespace records {
+
+// What the HTTP layer hands the records endpoint: the request line as it came
+// (target not yet decoded), where it came from, and whether a body followed.
+struct ServerRequest {
+    std::string method;
+    std::string target;  // "/path?query", raw
+    ClientAddress client;
+    bool hasBody = false;
+};
+
+struct ServerResponse {
+    unsigned status = 200;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // For the access log line: the player's name, and why it was refused.
+    std::string logName;
+    std::string logDetail;
+};
+
+}  // namespace records

@@ -1,0 +1,136 @@
+#include "SqliteRecordStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace records {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS records ("
+    " name TEXT PRIMARY KEY NOT NULL,"
+    " points INTEGER NOT NULL,"
+    " reached INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS records_rank ON records(points DESC, reached ASC);"
+    "CREATE INDEX IF NOT EXISTS records_reached ON records(reached);";
+
+// "reached" is a sequence number: the next one is taken inside the same write
+// transaction, so two processes sharing the file cannot hand out the same one.
+constexpr const char* kUpsert =
+    "INSERT INTO records(name, points, reached)"
+    " VALUES(?1, ?2, (SELECT COALESCE(MAX(reached), 0) + 1 FROM records))"
+    " ON CONFLICT(name) DO UPDATE SET points = excluded.points, reached = excluded.reached"
+    " WHERE excluded.points > records.points";
+
+constexpr const char* kBest =
+    "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT ?1";
+
+// Resets a statement on every path out of a call so the next call starts clean
+// and no read transaction is left open.
+class StatementReset {
+public:
+    explicit StatementReset(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementReset() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementReset(const StatementReset&) = delete;
+    StatementReset& operator=(const StatementReset&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+}  // namespace
+
+SqliteRecordStore::SqliteRecordStore(std::string path) : path_(std::move(path)) {}
+
+SqliteRecordStore::~SqliteRecordStore() { Close(); }
+
+bool SqliteRecordStore::Open(std::string* error) {
+    std::lock_guard lock(mutex_);
+    CloseLocked();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        Fail("cannot open records database '" + path_ + "'", error);
+        CloseLocked();
+        return false;
+    }
+    if (!Configure(error)) {
+        CloseLocked();
+        return false;
+    }
+    return true;
+}
+
+bool SqliteRecordStore::Configure(std::string* error) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return Execute("PRAGMA journal_mode=WAL", error) &&
+           Execute("PRAGMA synchronous=NORMAL", error) && Execute(kSchema, error) &&
+           Prepare(kUpsert, &upsert_, error) && Prepare(kBest, &best_, error);
+}
+
+bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::string* error) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return Fail("records database is closed", error);
+    StatementReset reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(upsert_, 2, points);
+    if (sqlite3_step(upsert_) != SQLITE_DONE) return Fail("cannot store the score", error);
+    return true;
+}
+
+bool SqliteRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return Fail("records database is closed", error);
+    StatementReset reset(best_);
+    const auto maxLimit = static_cast<std::size_t>(std::numeric_limits<sqlite3_int64>::max());
+    sqlite3_bind_int64(best_, 1, static_cast<sqlite3_int64>(std::min(limit, maxLimit)));
+    out->clear();
+    int step;
+    while ((step = sqlite3_step(best_)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(best_, 0));
+        const int bytes = sqlite3_column_bytes(best_, 0);
+        out->push_back({std::string(text ? text : "", static_cast<std::size_t>(bytes)),
+                        sqlite3_column_int64(best_, 1)});
+    }
+    if (step != SQLITE_DONE) return Fail("cannot read the best scores", error);
+    return true;
+}
+
+void SqliteRecordStore::Close() {
+    std::lock_guard lock(mutex_);
+    CloseLocked();
+}
+
+void SqliteRecordStore::CloseLocked() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(best_);
+    upsert_ = best_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool SqliteRecordStore::Execute(const char* sql, std::string* error) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail("cannot prepare records database '" + path_ + "'", error);
+    return true;
+}
+
+bool SqliteRecordStore::Prepare(const char* sql, sqlite3_stmt** statement, std::string* error) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK)
+        return Fail("cannot prepare a statement on '" + path_ + "'", error);
+    return true;
+}
+
+bool SqliteRecordStore::Fail(const std::string& what, std::string* error) const {
+    if (error) *error = what + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    return false;
+}
+
+}  // namespace records

@@ -1,0 +1,42 @@
+#pragma once
+#include <mutex>
+#include <string>
+
+#include "RecordStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace records {
+
+// The default store: one SQLite file in WAL mode. Every submission is one
+// autocommit upsert, so an answered write is in the file even if the process
+// dies right after. Calls are serialised on one connection; the statements are
+// short enough that a pool would only add lock traffic.
+class SqliteRecordStore : public RecordStore {
+public:
+    explicit SqliteRecordStore(std::string path);
+    ~SqliteRecordStore() override;
+    SqliteRecordStore(const SqliteRecordStore&) = delete;
+    SqliteRecordStore& operator=(const SqliteRecordStore&) = delete;
+
+    bool Open(std::string* error) override;
+    bool Submit(std::string_view name, std::int64_t points, std::string* error) override;
+    bool Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) override;
+    void Close() override;
+
+private:
+    bool Configure(std::string* error);
+    bool Execute(const char* sql, std::string* error);
+    bool Prepare(const char* sql, sqlite3_stmt** statement, std::string* error);
+    bool Fail(const std::string& what, std::string* error) const;
+    void CloseLocked();
+
+    std::string path_;
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* best_ = nullptr;
+};
+
+}  // namespace records

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Turns the query of "consultar.php" into a checked submission. Pure: no I/O,
+// no state, so it can be driven by a fuzzer directly.
+namespace records::submission {
+
+inline constexpr std::size_t kMaxNameCharacters = 15;
+inline constexpr std::int64_t kMaxPoints = 2147483647;
+
+struct Submission {
+    std::string name;  // valid UTF-8, 1..15 code points, no "_" and no controls
+    std::int64_t points = 0;
+};
+
+struct ParseResult {
+    std::optional<Submission> submission;
+    std::string error;  // one line, set when submission is empty
+};
+
+// Empty when the decoded name is acceptable, otherwise the reason.
+std::string CheckName(std::string_view name);
+
+// The score written as 1 to 10 decimal digits, at most kMaxPoints.
+std::optional<std::int64_t> ParsePoints(std::string_view digits);
+
+// Decodes rawQuery once and checks "nombre" and "puntos". Unknown keys are
+// ignored so a newer game can add fields without breaking older servers.
+ParseResult Parse(std::string_view rawQuery);
+
+}  // namespace records::submission

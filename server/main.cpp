@@ -1,0 +1,59 @@
+// emberkeep-records: the shared records table that games reach with --records-url.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "RecordsServer.h"
+
+namespace {
+
+sigset_t StopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+std::string DescribeStore(const records::ServerOptions& options) {
+    // The conninfo may hold a password; it stays out of the log.
+    return options.postgres.empty() ? "SQLite " + options.dbPath : std::string("PostgreSQL");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = records::CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "emberkeep-records: %s (see --help)\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.showHelp) {
+        std::fputs(records::CommandLine::Usage().c_str(), stdout);
+        return 0;
+    }
+    // Blocked before any worker thread exists, so only sigwait below sees them.
+    const sigset_t stopSignals = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    records::RecordsServer server(parsed.options);
+    std::string error;
+    if (!server.Start(&error)) {
+        std::fprintf(stderr, "emberkeep-records: cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("emberkeep-records: listening on %s (%s)\n", server.BaseUrl().c_str(),
+                DescribeStore(parsed.options).c_str());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::fprintf(stderr, "emberkeep-records: %s, finishing requests in flight\n",
+                 signal == SIGINT ? "interrupted" : "terminated");
+    server.Stop();
+    std::fprintf(stderr, "emberkeep-records: stopped\n");
+    return 0;
+}
