@@ -7,6 +7,7 @@
 #include "platform/Routine.h"
 
 class Collider;
+class KeyValueStore;
 class Scene;
 struct Services;
 
@@ -25,6 +26,8 @@ public:
     Transform& transform() const { return owner_->transform; }
     Scene& scene() const { return owner_->scene(); }
     Services& services() const;
+    // The device's stored settings.
+    KeyValueStore& store() const;
     bool isActiveAndEnabled() const { return enabled && owner_->activeInHierarchy(); }
 
     bool enabled = true;

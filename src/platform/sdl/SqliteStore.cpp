@@ -71,8 +71,16 @@ Verdict VerdictFor(int rc) {
     }
 }
 
-Problem Failed(sqlite3* db, int rc) { return {VerdictFor(rc), sqlite3_errmsg(db)}; }
-Problem Damaged(std::string reason) { return {Verdict::kDamaged, std::move(reason)}; }
+// SQLite's integrity report runs over several lines; the player gets one.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+Problem Failed(sqlite3* db, int rc) { return {VerdictFor(rc), OneLine(sqlite3_errmsg(db))}; }
+Problem Damaged(std::string reason) { return {Verdict::kDamaged, OneLine(std::move(reason))}; }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -359,7 +367,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     std::string& note = message ? *message : ignored;
     note.clear();
     const std::string file = "Settings file " + Quoted(path);
-    const std::string unsaved = "settings will not be saved this session.";
+    const std::string unsaved = "changes will not be saved this session.";
 
     Attempt attempt = OpenFile(path, Access::kWrite);
     if (attempt.problem.verdict == Verdict::kUnavailable) {

@@ -1,0 +1,67 @@
+#include "services/Idiomas.h"
+
+#include "platform/Device.h"
+#include "platform/Scene.h"
+
+std::string Idiomas::Texto(const std::string& clave) const {
+    return Lenguages.at(clave)[static_cast<int>(idioma)];
+}
+
+std::string Idiomas::AldeaDestruida(const std::string& nombre) const {
+    if (idioma == Idioma::es) return "Aldea " + nombre + "\nDestruida";
+    return nombre + " Village\nDestroyed";
+}
+
+void Idiomas::Awake() {
+    GetString = [this](const std::string& clave) { return Texto(clave); };
+    GetAldeaDestruida = [this](const std::string& nombre) { return AldeaDestruida(nombre); };
+    Device* device = services().device;
+    bool spanish = device && device->GetSystemLanguage() == SystemLanguage::Spanish;
+    idioma = spanish ? Idioma::es : Idioma::en;
+    // Spanish text first, then English.
+    static const std::pair<const char*, std::array<const char*, 2>> rows[] = {
+        {"asunto_email", {"Me gusta este juego", "I like this game"}},
+        {"compartir", {"Compartir", "Share"}},
+        {"valorar", {"Valorar", "Rate"}},
+        {"necesario", {"Necesario para los records", "Required for records"}},
+        {"maximo", {"Maximo 15 caracteres", "Maximum 15 characters"}},
+        {"place_holder", {"Escribe nombre", "Write name"}},
+        {"market_titulo", {"Mas Juegos", "More Games"}},
+        {"Cindervale", {"Juego sidescroller, donde manejas un dragon", "Sidescroller game, where you drive a dragon"}},
+        {"Finmarrow", {"Juego sidescroller, donde manejas un tiburon", "Sidescroller game, where you drive a shark"}},
+        {"Kelpwick", {"Juego sidescroller, donde manejas un buzo", "Sidescroller game, where you drive a diver"}},
+        {"Tarnpool", {"Sandbox, donde manejas un tiburon", "Sandbox, where you drive a shark"}},
+        {"Shoalcraft", {"Hacer figuras con peces", "Make shapes with fish"}},
+        {"Orbwarden", {"Salva planetas de la destruccion", "Save planets from destruction"}},
+        {"Emberkeep", {"Sandbox donde manejas un dragon", "Sandbox where you drive a dragon"}},
+        {"dragon_acido", {"Destruye 2 aldeas, misma partida", "Destroy 2 villages, same game"}},
+        {"dragon_sonico", {"Destruye 3 aldeas, misma partida", "Destroy 3 villages, same game"}},
+        {"dragon_hielo", {"Destruye 4 aldeas, misma partida", "Destroy 4 villages, same game"}},
+        {"dragon_electrico", {"Destruye todas las aldeas", "Destroy all villages"}},
+        {"no_name", {"Sin Nombre", "Not Name"}},
+        {"vibracion", {"Vibracion", "Vibration"}},
+        {"invertir", {"Invertir eje Y", "Invert Y axis"}},
+        {"control", {"Selecciona Control", "Select Control"}},
+        {"acelerometro", {"Acelerometro", "Accelerometer"}},
+        {"ambiente", {"Volumen Ambiente", "Volume Environment"}},
+        {"avisos", {"Volumen Avisos", "Volume Notices"}},
+        {"cargando", {"Cargando ...", "Loading ..."}},
+        {"desbloqueado", {"Desbloqueado", "Unlocked"}},
+        {"electrico", {"Electrico", "Electric"}},
+        {"hielo", {"Hielo", "Ice"}},
+        {"sonico", {"Sonico", "Sonic"}},
+        {"acido", {"Acido", "Acid"}},
+        {"fuego", {"Fuego", "Fire"}},
+        {"cj_titulo", {"Como jugar", "How to play"}},
+        {"cj_info", {"\n   Controla a esta formidable bestia para acabar con las aldeas que encuentres en tu camino, en el cual manejas a un dragon y acabas con los habitantes con el poder de tu aliento.\n\n   Ten cuidado, pues no todos los enemigos son inofensivos, algunos se defenderan para acabar contigo.\n\n   Usa el slider para controlar la velocidad del dragon.", "\n   Control this beast to put the end on all villages you find in your path, in which you control a dragon to kill all your enemies with your breath weapon.\n\n   Beware because not all enemies all peasants, some of them will defend themselves and others will come to fight you.\n\n   Use the slider to choose your speed."}},
+        {"cj_botones", {"\nBotones", "\nButtons"}},
+        {"cj_desarrollador", {"\n                  Desarrollador\n\n", "\n                  Developer\n\n"}},
+        {"cj_ayuda", {"\n                  Ayuda\n\n", "\n                  Help\n\n"}},
+        {"cj_configurar", {"\n                  Configuracion\n\n", "\n                  Settings\n\n"}},
+        {"cj_apariencia", {"\n                  Dragones\n\n", "\n                  Dragons\n\n"}},
+        {"cj_sonido", {"\n                  Activa o desactiva sonidos\n\n", "\n                  Turn on/off sounds\n\n"}},
+        {"cj_market", {"\n                  Mas juegos\n\n", "\n                  More games\n\n"}},
+        {"cj_fuego", {"                  Pulsa o manten pulsado para atacar\n                  (En partida)\n", "                  Pres or hold to attack\n                  (in-game)\n"}},
+    };
+    for (const auto& [key, texts] : rows) Lenguages.emplace(key, std::array<std::string, 2>{texts[0], texts[1]});
+}

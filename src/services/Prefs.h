@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+class KeyValueStore;
+
+// The stored settings of the game: the fixed keys and their defaults.
+// Villages add one "aldea_<n>" key each (written by the village registry).
+class Prefs {
+public:
+    static inline const std::string MostrarAlInicio = "MostrarAlInicio";
+    static inline const std::string vibracion = "vibracion";
+    static inline const std::string volumen = "volumen";
+    static inline const std::string dragon_selected = "dragon_selected";
+    static inline const std::string volumenAmbiente = "volumenAmbiente";
+    static inline const std::string volumenAvisos = "volumenAvisos";
+    static inline const std::string control = "control";
+    static inline const std::string ejeY = "ejeY";
+    static inline const std::string nombre = "nombre";
+    static inline const std::string best_score = "best_score";
+    static inline const std::string dragon_fuego = "dragon_fuego";
+    static inline const std::string dragon_acido = "dragon_acido";
+    static inline const std::string dragon_sonico = "dragon_sonico";
+    static inline const std::string dragon_hielo = "dragon_hielo";
+    static inline const std::string dragon_electrico = "dragon_electrico";
+
+    // Writes the default of every fixed key that is absent, in table order;
+    // a present key is never touched.
+    static void WriteMissingDefaults(KeyValueStore& store);
+    static std::string AldeaKey(int index) { return "aldea_" + std::to_string(index); }
+};
