@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+
+#include "SqliteCheckpointer.h"
 
 namespace records {
 namespace {
@@ -14,15 +17,17 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS records ("
     " name TEXT PRIMARY KEY NOT NULL,"
     " points INTEGER NOT NULL,"
-    " reached INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS records_rank ON records(points DESC, reached ASC);"
-    "CREATE INDEX IF NOT EXISTS records_reached ON records(reached);";
+    " reached INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS records_rank ON records(points DESC, reached ASC);";
 
-// "reached" is a sequence number: the next one is taken inside the same write
-// transaction, so two processes sharing the file cannot hand out the same one.
+// A WAL left by a burst is cut back to this size once it has been merged.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=67108864";
+
+// "reached" is when the best was reached, in microseconds since the epoch.
+// Each commit touches two pages (row and rank index); a stored counter would
+// add a third and an index on it a fourth.
 constexpr const char* kUpsert =
-    "INSERT INTO records(name, points, reached)"
-    " VALUES(?1, ?2, (SELECT COALESCE(MAX(reached), 0) + 1 FROM records))"
+    "INSERT INTO records(name, points, reached) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(name) DO UPDATE SET points = excluded.points, reached = excluded.reached"
     " WHERE excluded.points > records.points";
 
@@ -60,10 +65,12 @@ bool SqliteRecordStore::Open(std::string* error) {
         CloseLocked();
         return false;
     }
-    if (!Configure(error)) {
+    checkpointer_ = std::make_unique<SqliteCheckpointer>(path_);
+    if (!Configure(error) || !checkpointer_->Start(error)) {
         CloseLocked();
         return false;
     }
+    checkpointer_->Watch(db_);
     return true;
 }
 
@@ -71,7 +78,8 @@ bool SqliteRecordStore::Configure(std::string* error) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     return Execute("PRAGMA journal_mode=WAL", error) &&
-           Execute("PRAGMA synchronous=NORMAL", error) && Execute(kSchema, error) &&
+           Execute("PRAGMA synchronous=NORMAL", error) && Execute(kJournalSizeLimit, error) &&
+           Execute(kSchema, error) &&
            Prepare(kUpsert, &upsert_, error) && Prepare(kBest, &best_, error);
 }
 
@@ -81,6 +89,7 @@ bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::
     StatementReset reset(upsert_);
     sqlite3_bind_text(upsert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     sqlite3_bind_int64(upsert_, 2, points);
+    sqlite3_bind_int64(upsert_, 3, NextReached());
     if (sqlite3_step(upsert_) != SQLITE_DONE) return Fail("cannot store the score", error);
     return true;
 }
@@ -108,7 +117,19 @@ void SqliteRecordStore::Close() {
     CloseLocked();
 }
 
+std::int64_t SqliteRecordStore::NextReached() {
+    // Strictly increasing within this process even if the clock steps back,
+    // so two submissions here never tie.
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    lastReached_ = std::max<std::int64_t>(now.count(), lastReached_ + 1);
+    return lastReached_;
+}
+
 void SqliteRecordStore::CloseLocked() {
+    // The checkpointer goes first: closing the last connection merges the WAL.
+    if (checkpointer_) checkpointer_->Stop();
+    checkpointer_.reset();
     sqlite3_finalize(upsert_);
     sqlite3_finalize(best_);
     upsert_ = best_ = nullptr;

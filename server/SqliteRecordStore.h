@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -12,7 +13,10 @@ namespace records {
 // The default store: one SQLite file in WAL mode. Every submission is one
 // autocommit upsert, so an answered write is in the file even if the process
 // dies right after. Calls are serialised on one connection; the statements are
-// short enough that a pool would only add lock traffic.
+// short enough that a pool would only add lock traffic. Checkpoints run on a
+// thread of their own, off the request path.
+class SqliteCheckpointer;
+
 class SqliteRecordStore : public RecordStore {
 public:
     explicit SqliteRecordStore(std::string path);
@@ -31,12 +35,15 @@ private:
     bool Prepare(const char* sql, sqlite3_stmt** statement, std::string* error);
     bool Fail(const std::string& what, std::string* error) const;
     void CloseLocked();
+    std::int64_t NextReached();
 
     std::string path_;
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* best_ = nullptr;
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;
+    std::int64_t lastReached_ = 0;
 };
 
 }  // namespace records
