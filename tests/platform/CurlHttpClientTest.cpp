@@ -84,6 +84,8 @@ struct FailureCase {
     long status;
 };
 
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
 class CurlHttpClientFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(CurlHttpClientFailureTest, EndsInAOneLineError) {

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "platform/StoreTestFolder.h"
+#include "platform/sdl/SqliteStore.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kKeys = 50;
+constexpr int kKills = 120;
+constexpr unsigned kSeed = 0xE4BE7;
+
+// Text values run from a few bytes to more than a page, so some writes span
+// several pages of the file and a kill can land between them.
+std::string TextFor(int64_t write) {
+    std::string text = "v" + std::to_string(write) + "-ë-";
+    text.append(static_cast<size_t>(write * 37 % 6000), static_cast<char>('a' + write % 26));
+    return text;
+}
+
+// What the n-th write of the run sets. Each key changes type from one write to
+// the next, so a torn write would also show as a wrong type.
+std::pair<std::string, StoredValue> WriteNumber(int64_t write) {
+    const int key = static_cast<int>(write % kKeys);
+    std::string name = "k" + std::to_string(key);
+    switch ((key + write / kKeys) % 3) {
+        case 0: return {name, static_cast<int>(write)};
+        case 1: return {name, static_cast<float>(write) + 0.25f};
+        default: return {name, TextFor(write)};
+    }
+}
+
+void Apply(KeyValueStore& store, const std::string& key, const StoredValue& value) {
+    if (const int* number = std::get_if<int>(&value)) store.SetInt(key, *number);
+    if (const float* real = std::get_if<float>(&value)) store.SetFloat(key, *real);
+    if (const std::string* text = std::get_if<std::string>(&value)) store.SetString(key, *text);
+}
+
+bool SameValue(const StoredValue& a, const StoredValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* x = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*x) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+// The child: only store work, then it dies by SIGKILL (or leaves with _exit,
+// so nothing of the test process's state is run twice).
+[[noreturn]] void WriteUntilKilled(const std::string& path, int64_t first, int reports) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    auto store = SqliteStore::Open(path, nullptr);
+    for (int64_t write = first;; ++write) {
+        auto [key, value] = WriteNumber(write);
+        Apply(*store, key, value);
+        if (::write(reports, &write, sizeof write) != sizeof write) _exit(1);
+    }
+}
+
+// Collects the numbers of the writes the child reported done, until `deadline`
+// (or, without one, until the child's end of the pipe closes).
+void ReadReports(int fd, std::string* pending, std::vector<int64_t>* done, Clock::time_point* deadline) {
+    char buffer[4096];
+    for (;;) {
+        int timeout = -1;
+        if (deadline) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            if (left <= 0) return;
+            timeout = static_cast<int>(left);
+        }
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, timeout) <= 0) continue;
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) return;
+        pending->append(buffer, static_cast<size_t>(got));
+        while (pending->size() >= sizeof(int64_t)) {
+            int64_t write = 0;
+            std::memcpy(&write, pending->data(), sizeof write);
+            done->push_back(write);
+            pending->erase(0, sizeof write);
+        }
+    }
+}
+
+struct Round {
+    std::vector<int64_t> done;  // writes whose set returned, in order
+    bool killed = false;
+};
+
+Round RunChildFor(const std::string& path, int64_t first, std::chrono::milliseconds delay) {
+    Round round;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return round;
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        WriteUntilKilled(path, first, pipeFds[1]);
+    }
+    close(pipeFds[1]);
+    std::string pending;
+    auto deadline = Clock::now() + delay;
+    ReadReports(pipeFds[0], &pending, &round.done, &deadline);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    round.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ReadReports(pipeFds[0], &pending, &round.done, nullptr);
+    close(pipeFds[0]);
+    return round;
+}
+
+// After each kill every set that returned must be in the file, whole and with
+// its type. The one write that was under way may or may not have landed.
+TEST(StoreCrashTest, EverySetThatReturnedSurvivesAKill) {
+    StoreTestFolder folder;
+    const std::string path = folder.Path("settings.db");
+    std::mt19937 random(kSeed);
+    std::uniform_int_distribution<int> delayMs(1, 20);
+    std::map<std::string, StoredValue> expected;
+    int64_t next = 0;
+    int killedWhileWriting = 0;
+    const auto started = Clock::now();
+
+    for (int killNumber = 0; killNumber < kKills; ++killNumber) {
+        SCOPED_TRACE("kill " + std::to_string(killNumber) + " of seed " + std::to_string(kSeed));
+        Round round = RunChildFor(path, next, std::chrono::milliseconds(delayMs(random)));
+        ASSERT_TRUE(round.killed);
+        for (int64_t write : round.done) {
+            ASSERT_EQ(write, next) << "reports arrive in order";
+            auto [key, value] = WriteNumber(write);
+            expected[key] = value;
+            ++next;
+        }
+        if (!round.done.empty()) ++killedWhileWriting;
+        const auto [underWayKey, underWayValue] = WriteNumber(next);
+
+        std::string message;
+        auto store = SqliteStore::Open(path, &message);
+        ASSERT_EQ(message, "");
+        for (const auto& [key, value] : store->All()) {
+            bool landedUnderWay = key == underWayKey && SameValue(value, underWayValue);
+            auto it = expected.find(key);
+            ASSERT_TRUE(landedUnderWay || (it != expected.end() && SameValue(value, it->second)))
+                << "key " << key << " holds a value that was never confirmed, type index " << value.index();
+            if (landedUnderWay) expected[key] = value;
+        }
+        ASSERT_EQ(store->All().size(), expected.size()) << "a confirmed key is missing";
+        // The next child starts with the write that was under way, so it is written again.
+    }
+
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf("%d kills (%d while writing), %lld confirmed sets, %.2f s, seed %u\n", kKills, killedWhileWriting,
+                static_cast<long long>(next), seconds, kSeed);
+    EXPECT_GT(killedWhileWriting, kKills / 2) << "most kills must land while the child is writing";
+}
+
+}  // namespace
