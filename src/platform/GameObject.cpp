@@ -23,6 +23,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActive(bool parentActive) {
+    // A tree being destroyed is cut from its parent last; that must not wake it.
+    if (destroyed_) return;
     bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
