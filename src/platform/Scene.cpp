@@ -37,6 +37,7 @@ GameObject* Scene::Instantiate(const Template& prefab, GameObject* parent) {
 }
 
 void Scene::EndConstruction() {
+    if (constructing_ == 0) return;  // unbalanced: nothing is being built
     if (--constructing_ > 0) return;
     std::vector<Component*> pending;
     pending.swap(pendingAwake_);
