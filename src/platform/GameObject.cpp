@@ -28,15 +28,15 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
-        if (!scene_.constructing()) {
-            // Hooks may change the hierarchy; work on a copy of the component list.
-            for (std::size_t i = 0; i < components_.size(); ++i) {
-                Component* c = components_[i].get();
-                if (now)
-                    scene_.Activate(c);
-                else
-                    scene_.Deactivate(c);
-            }
+        // Hooks may add components; index rather than iterate.
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (scene_.constructing())
+                scene_.DeferHooks(c);
+            else if (now)
+                scene_.Activate(c);
+            else
+                scene_.Deactivate(c);
         }
     }
     std::vector<Transform*> kids = transform.children();

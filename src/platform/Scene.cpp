@@ -41,15 +41,24 @@ void Scene::EndConstruction() {
     if (--constructing_ > 0) return;
     std::vector<Component*> pending;
     pending.swap(pendingAwake_);
-    for (Component* c : pending)
-        if (!c->gameObject().destroyed() && c->gameObject().activeInHierarchy()) Activate(c);
+    for (Component* c : pending) {
+        if (c->gameObject().destroyed()) continue;
+        if (c->gameObject().activeInHierarchy())
+            Activate(c);
+        else
+            Deactivate(c);
+    }
+}
+
+void Scene::DeferHooks(Component* c) {
+    if (std::find(pendingAwake_.begin(), pendingAwake_.end(), c) == pendingAwake_.end()) pendingAwake_.push_back(c);
 }
 
 void Scene::ComponentAttached(Component* c) {
     components_.push_back(c);
     c->OnAttached();
     if (constructing())
-        pendingAwake_.push_back(c);
+        DeferHooks(c);
     else if (c->gameObject().activeInHierarchy())
         Activate(c);
 }

@@ -80,6 +80,8 @@ private:
     void ComponentAttached(Component* c);
     void Activate(Component* c);
     void Deactivate(Component* c);
+    // During construction: the component's activation hooks wait for EndConstruction.
+    void DeferHooks(Component* c);
     void RootChanged(Transform* t, bool isRoot);
     void CollectByName(Transform* t, const std::string& name, std::vector<GameObject*>& out) const;
 
