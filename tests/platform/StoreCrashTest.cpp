@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -68,29 +69,28 @@ bool SameValue(const StoredValue& a, const StoredValue& b) {
     }
 }
 
-// Collects the numbers of the writes the child reported done, until `deadline`
-// (or, without one, until the child's end of the pipe closes).
-void ReadReports(int fd, std::string* pending, std::vector<int64_t>* done, Clock::time_point* deadline) {
+// Waits up to `timeoutMs` (-1: no limit) for the numbers of the writes the child
+// reports done; false once the child's end of the pipe has closed.
+bool ReadReports(int fd, std::string* pending, std::vector<int64_t>* done, int timeoutMs) {
+    pollfd entry{fd, POLLIN, 0};
+    int ready = poll(&entry, 1, timeoutMs);
+    if (ready <= 0) return ready == 0 || errno == EINTR;
     char buffer[4096];
-    for (;;) {
-        int timeout = -1;
-        if (deadline) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-            if (left <= 0) return;
-            timeout = static_cast<int>(left);
-        }
-        pollfd entry{fd, POLLIN, 0};
-        if (poll(&entry, 1, timeout) <= 0) continue;
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) return;
-        pending->append(buffer, static_cast<size_t>(got));
-        while (pending->size() >= sizeof(int64_t)) {
-            int64_t write = 0;
-            std::memcpy(&write, pending->data(), sizeof write);
-            done->push_back(write);
-            pending->erase(0, sizeof write);
-        }
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    pending->append(buffer, static_cast<size_t>(got));
+    while (pending->size() >= sizeof(int64_t)) {
+        int64_t write = 0;
+        std::memcpy(&write, pending->data(), sizeof write);
+        done->push_back(write);
+        pending->erase(0, sizeof write);
     }
+    return true;
+}
+
+int MillisecondsUntil(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
 }
 
 struct Round {
@@ -98,24 +98,38 @@ struct Round {
     bool killed = false;
 };
 
-Round RunChildFor(const std::string& path, int64_t first, std::chrono::milliseconds delay) {
+// Half the rounds count the delay from the fork, so some kills land while the
+// child opens the store (and recovers the last crash's WAL); the others count it
+// from the child's first confirmed set, so they land among the writes.
+Round RunChildFor(const std::string& path, int64_t first, std::chrono::milliseconds delay, bool fromFirstSet) {
     Round round;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return round;
     pid_t child = fork();
+    if (child < 0) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return round;
+    }
     if (child == 0) {
         close(pipeFds[0]);
         WriteUntilKilled(path, first, pipeFds[1]);
     }
     close(pipeFds[1]);
     std::string pending;
-    auto deadline = Clock::now() + delay;
-    ReadReports(pipeFds[0], &pending, &round.done, &deadline);
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (fromFirstSet && round.done.empty() && Clock::now() < deadline &&
+           ReadReports(pipeFds[0], &pending, &round.done, MillisecondsUntil(deadline))) {
+    }
+    deadline = Clock::now() + delay;
+    while (Clock::now() < deadline && ReadReports(pipeFds[0], &pending, &round.done, MillisecondsUntil(deadline))) {
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     round.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    ReadReports(pipeFds[0], &pending, &round.done, nullptr);
+    while (ReadReports(pipeFds[0], &pending, &round.done, -1)) {
+    }
     close(pipeFds[0]);
     return round;
 }
@@ -134,7 +148,7 @@ TEST(StoreCrashTest, EverySetThatReturnedSurvivesAKill) {
 
     for (int killNumber = 0; killNumber < kKills; ++killNumber) {
         SCOPED_TRACE("kill " + std::to_string(killNumber) + " of seed " + std::to_string(kSeed));
-        Round round = RunChildFor(path, next, std::chrono::milliseconds(delayMs(random)));
+        Round round = RunChildFor(path, next, std::chrono::milliseconds(delayMs(random)), killNumber % 2 == 1);
         ASSERT_TRUE(round.killed);
         for (int64_t write : round.done) {
             ASSERT_EQ(write, next) << "reports arrive in order";
