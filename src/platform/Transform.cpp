@@ -7,6 +7,9 @@
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    // Under itself or one of its descendants the hierarchy would become a loop.
+    for (Transform* p = parent; p; p = p->parent_)
+        if (p == this) return;
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     if (parent_) {
