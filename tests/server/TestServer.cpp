@@ -29,7 +29,9 @@ void TestServer::Stop() {
     if (server_) server_->Stop();
 }
 
-std::string TestServer::Base() const { return "http://127.0.0.1:" + std::to_string(server_->Port()); }
+std::string TestServer::Base() const { return server_->BaseUrl(); }
+
+void TestServer::TrustCertificate(const std::string& pemFile) { client_.TrustCertificate(pemFile); }
 
 HttpReply TestServer::Submit(const std::string& name, const std::string& points) {
     return client_.Get(TestHttpClient::SubmitUrl(Base(), name, points));

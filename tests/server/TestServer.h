@@ -25,7 +25,8 @@ public:
     void Stop();
     records::RecordsServer& Server() { return *server_; }
 
-    std::string Base() const;
+    std::string Base() const;  // "http://127.0.0.1:PORT", https when serving TLS
+    void TrustCertificate(const std::string& pemFile);
     std::string Url(const std::string& pathAndQuery) const { return Base() + pathAndQuery; }
     HttpReply Submit(const std::string& name, const std::string& points);
     HttpReply Submit(const std::string& name, std::int64_t points) { return Submit(name, std::to_string(points)); }

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "AccessLog.h"
+#include "ChildProcess.h"
+#include "HttpDaemon.h"
+#include "TestServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Client threads that submit distinct names until the server stops answering,
+// remembering every write that got its 200.
+class WriteBurst {
+public:
+    WriteBurst(std::string base, int threads) {
+        for (int t = 0; t < threads; ++t) {
+            threads_.emplace_back([this, base, t] {
+                TestHttpClient client;
+                client.SetTimeoutMs(3000);
+                for (int i = 0; i < 5000 && !stop_; ++i) {
+                    const std::string name = "w" + std::to_string(t) + "-" + std::to_string(i);
+                    const auto reply = client.Get(TestHttpClient::SubmitUrl(base, name, std::to_string(i + 1)));
+                    if (!reply.transferred) break;  // the server has gone
+                    std::lock_guard lock(mutex_);
+                    if (reply.status == 200) answered_[name] = i + 1;
+                }
+            });
+        }
+    }
+    ~WriteBurst() { Join(); }
+
+    void Join() {
+        stop_ = true;
+        for (auto& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+    StoredRecords::Rows Answered() {
+        std::lock_guard lock(mutex_);
+        return answered_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    StoredRecords::Rows answered_;
+    std::vector<std::thread> threads_;
+};
+
+void ExpectAllAnsweredStored(const StoredRecords::Rows& answered, const StoredRecords::Rows& stored) {
+    EXPECT_GT(answered.size(), 50u) << "the burst barely ran";
+    std::size_t missing = 0;
+    for (const auto& [name, points] : answered) {
+        const auto found = stored.find(name);
+        if (found == stored.end() || found->second != points) ++missing;
+    }
+    EXPECT_EQ(missing, 0u) << "of " << answered.size() << " answered writes";
+}
+
+TEST(Shutdown, StopDuringABurstLosesNoAnsweredWrite) {
+    TestServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const std::string base = server.Base();
+    WriteBurst burst(base, 16);
+    std::this_thread::sleep_for(300ms);
+    server.Stop();
+    EXPECT_FALSE(server.Server().Running());
+    burst.Join();
+    TestHttpClient client;
+    EXPECT_FALSE(client.Get(TestHttpClient::SubmitUrl(base, "late", "1")).transferred);
+    ExpectAllAnsweredStored(burst.Answered(), server.Stored());
+}
+
+TEST(Shutdown, StopIsIdempotentAndTheServerCanStartAgain) {
+    TestServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    ASSERT_EQ(server.Submit("Ana", 10).status, 200);
+    server.Stop();
+    server.Stop();
+    ASSERT_TRUE(server.Server().Start(&error)) << error;
+    EXPECT_EQ(server.Submit("Bo", 5).body, "Ana_10_Bo_5");
+}
+
+// The HTTP layer alone, with a handler slow enough to still be running when
+// Stop() comes: the request in flight gets its whole answer, and no new
+// connection is taken meanwhile.
+TEST(Shutdown, RequestsInFlightAreAnsweredBeforeTheDaemonStops) {
+    std::atomic<int> handled{0};
+    records::AccessLog log(false);
+    records::HttpDaemonConfig config;
+    records::HttpDaemon daemon(
+        config,
+        [&](const records::ServerRequest&) {
+            std::this_thread::sleep_for(600ms);
+            ++handled;
+            records::ServerResponse response;
+            response.body = "finished";
+            return response;
+        },
+        log);
+    std::string error;
+    ASSERT_TRUE(daemon.Start(&error)) << error;
+    const std::string url = "http://127.0.0.1:" + std::to_string(daemon.Port()) + "/slow";
+    HttpReply inFlight;
+    std::thread client([&] { inFlight = TestHttpClient().Get(url); });
+    std::this_thread::sleep_for(200ms);
+    std::thread stopper([&] { daemon.Stop(5s); });
+    std::this_thread::sleep_for(100ms);
+    const auto late = TestHttpClient().Get(url);
+    client.join();
+    stopper.join();
+    ASSERT_TRUE(inFlight.transferred) << inFlight.error;
+    EXPECT_EQ(inFlight.status, 200);
+    EXPECT_EQ(inFlight.body, "finished");
+    EXPECT_FALSE(late.transferred && late.status == 200);
+    EXPECT_EQ(handled.load(), 1);
+}
+
+#ifdef EK_RECORDS_SERVER_BIN
+TEST(Shutdown, SigtermToTheExecutableLosesNoAnsweredWrite) {
+    TempDir dir;
+    ChildProcess child;
+    ChildProcess::Launch launch;
+    launch.argv = {EK_RECORDS_SERVER_BIN, "--listen", "127.0.0.1:0", "--db", dir.File("records.db"), "--quiet"};
+    launch.captureStdout = true;
+    launch.outputFile = dir.File("stderr.log");
+    std::string error;
+    ASSERT_TRUE(child.Start(launch, &error)) << error;
+    const auto line = child.ReadLine(10s);
+    ASSERT_TRUE(line.has_value()) << "the server printed no listening line";
+    const auto at = line->find("http://");
+    ASSERT_NE(at, std::string::npos) << *line;
+    const std::string base = line->substr(at, line->find(' ', at) - at);
+
+    WriteBurst burst(base, 16);
+    std::this_thread::sleep_for(300ms);
+    child.Signal(SIGTERM);
+    EXPECT_EQ(child.Wait(15s), std::optional<int>(0));
+    burst.Join();
+    std::string readError;
+    const auto stored = StoredRecords::FromSqlite(dir.File("records.db"), &readError);
+    ASSERT_TRUE(stored.has_value()) << readError;
+    ExpectAllAnsweredStored(burst.Answered(), *stored);
+}
+#else
+TEST(Shutdown, SigtermToTheExecutableLosesNoAnsweredWrite) {
+    FAIL() << "EK_RECORDS_SERVER_BIN is not defined: server/CMakeLists.txt did not wire test_server";
+}
+#endif
+
+}  // namespace
