@@ -12,6 +12,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         if (p == this) return;
     Vec3 worldPos = position();
     Quat worldRot = rotation();
+    Vec3 worldScale = lossyScale();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -21,6 +22,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (worldPositionStays && !rect_) {
         SetPosition(worldPos);
         SetRotation(worldRot);
+        KeepLossyScale(worldScale);
     }
     owner_.ParentChanged();
 }
@@ -39,6 +41,13 @@ void Transform::SetPosition(Vec3 p) {
         return;
     }
     localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+void Transform::KeepLossyScale(Vec3 world) {
+    Vec3 p = parent_ ? parent_->lossyScale() : Vec3::One();
+    // Under a parent flattened to zero on an axis no local scale can help; keep it.
+    auto keep = [](float w, float parentScale, float local) { return parentScale == 0 ? local : w / parentScale; };
+    localScale = {keep(world.x, p.x, localScale.x), keep(world.y, p.y, localScale.y), keep(world.z, p.z, localScale.z)};
 }
 
 Quat Transform::rotation() const {

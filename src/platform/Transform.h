@@ -50,6 +50,8 @@ public:
     RectTransform* rect() const { return rect_; }
 
 private:
+    // Sets localScale so that lossyScale() becomes `world` under the current parent.
+    void KeepLossyScale(Vec3 world);
     friend class RectTransform;
     friend class GameObject;
     GameObject& owner_;
