@@ -39,8 +39,7 @@ constexpr const char* kCreateSchema =
     " type INTEGER NOT NULL CHECK(type IN (0, 1, 2)),"
     " ivalue INTEGER,"
     " fvalue CHECK(fvalue IS NULL OR typeof(fvalue) = 'real'),"
-    " tvalue TEXT);"
-    "PRAGMA user_version = 1;";
+    " tvalue TEXT);";
 constexpr const char* kColumns = "key,type,ivalue,fvalue,tvalue";
 
 enum class Verdict { kUsable, kDamaged, kUnavailable };
@@ -64,7 +63,6 @@ Verdict VerdictFor(int rc) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_FORMAT:
-        case SQLITE_SCHEMA:
             return Verdict::kDamaged;
         default:
             return Verdict::kUnavailable;
@@ -195,7 +193,8 @@ Problem Configure(sqlite3* db) {
 }
 
 Problem CreateSchema(sqlite3* db) {
-    std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema + "COMMIT;";
+    std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema +
+                      "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT;";
     if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)) {
         Problem problem = Failed(db, rc);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -11,7 +11,9 @@ struct sqlite3_stmt;
 
 // The settings and best score of this device, kept in one SQLite file. Reads are
 // served from a copy loaded at open so a frame never waits on the disk; every set
-// goes to that copy and to the file before it returns.
+// goes to that copy and to the file before it returns. When the file stops taking
+// writes (full disk, read-only folder) the game keeps the new values, stderr says
+// so once, and the values not yet saved go to the file with the next set that works.
 class SqliteStore : public KeyValueStore {
 public:
     // Opens the store at `path`, creating it if absent. A file that is not a valid
