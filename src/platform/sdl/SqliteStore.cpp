@@ -358,6 +358,35 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* error) 
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+std::string SettingsFile(const std::string& path) { return "Settings file " + Quoted(path); }
+
+constexpr const char* kUnsaved = "Changes will not be saved this session.";
+constexpr const char* kDefaultsUnsaved =
+    "The game starts with default settings and changes will not be saved this session.";
+
+// Puts the damaged file aside and opens a fresh store in its place.
+Attempt ReplaceDamaged(const std::string& path, const std::string& reason, std::string* note) {
+    const std::string what = SettingsFile(path) + " is not a valid settings store (" + reason + ")";
+    std::string aside;
+    std::string error;
+    if (!MoveAside(path, &aside, &error)) {
+        *note = what + " and could not be moved aside (" + error + "), so it was left as it is. " + kDefaultsUnsaved;
+        return {{Verdict::kUnavailable, error}, nullptr, {}};
+    }
+    Attempt fresh = OpenFile(path, Access::kWrite);
+    *note = what + "; it was kept as " + Quoted(aside);
+    *note += fresh.problem.ok() ? std::string(" and the game starts with default settings.")
+                                : ", but a new one could not be created (" + fresh.problem.reason + "). " + kDefaultsUnsaved;
+    return fresh;
+}
+
+// Loads what a file that cannot be written holds, if anything.
+std::string ReadUnwritable(const std::string& path, const std::string& reason, Values* values) {
+    const bool existed = Exists(path);
+    const bool kept = existed && ReadWhatIsThere(path, values);
+    return SettingsFile(path) + (existed ? " cannot be written (" : " cannot be created (") + reason + "). " +
+           (kept ? kUnsaved : kDefaultsUnsaved);
+}
 
 }  // namespace
 
@@ -365,44 +394,35 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     std::string ignored;
     std::string& note = message ? *message : ignored;
     note.clear();
-    const std::string file = "Settings file " + Quoted(path);
-    const std::string unsaved = "changes will not be saved this session.";
-
     Attempt attempt = OpenFile(path, Access::kWrite);
-    if (attempt.problem.verdict == Verdict::kUnavailable) {
-        Close(&attempt);
-        bool existed = Exists(path);
-        Values values;
-        bool kept = existed && ReadWhatIsThere(path, &values);
-        note = file + (existed ? " cannot be written (" : " cannot be created (") + attempt.problem.reason + "); " +
-               (kept ? "" : "the game starts with default settings and ") + unsaved;
-        return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, std::move(values)));
-    }
     if (attempt.problem.verdict == Verdict::kDamaged) {
         Close(&attempt);
-        std::string aside;
-        std::string error;
-        std::string what = file + " is not a valid settings store (" + attempt.problem.reason + ")";
-        if (!MoveAside(path, &aside, &error)) {
-            note = what + " and could not be moved aside (" + error + "); it was left as it is, the game starts with default settings and " + unsaved;
-            return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, {}));
-        }
-        attempt = OpenFile(path, Access::kWrite);
+        attempt = ReplaceDamaged(path, attempt.problem.reason, &note);
         if (!attempt.problem.ok()) {
             Close(&attempt);
-            note = what + "; it was kept as " + Quoted(aside) + ", but a new one could not be created (" +
-                   attempt.problem.reason + "): the game starts with default settings and " + unsaved;
-            return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, {}));
+            return InMemory(path, {});
         }
-        note = what + "; it was kept as " + Quoted(aside) + " and the game starts with default settings.";
     }
-    std::unique_ptr<SqliteStore> store(new SqliteStore(path, attempt.db, std::move(attempt.values)));
+    if (attempt.problem.verdict == Verdict::kUnavailable) {
+        Close(&attempt);
+        Values values;
+        note = ReadUnwritable(path, attempt.problem.reason, &values);
+        return InMemory(path, std::move(values));
+    }
+    return WithFile(path, attempt.db, std::move(attempt.values), &note);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::InMemory(const std::string& path, std::map<std::string, StoredValue> values) {
+    return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, std::move(values)));
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::WithFile(const std::string& path, sqlite3* db,
+                                                   std::map<std::string, StoredValue> values, std::string* note) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, db, std::move(values)));
     std::string error;
-    if (!store->PrepareStatements(&error)) {
-        note = file + " cannot be written (" + error + "); " + unsaved;
-        return std::unique_ptr<SqliteStore>(new SqliteStore(path, nullptr, std::move(store->values_)));
-    }
-    return store;
+    if (store->PrepareStatements(&error)) return store;
+    *note = SettingsFile(path) + " cannot be written (" + error + "). " + kUnsaved;
+    return InMemory(path, std::move(store->values_));
 }
 
 SqliteStore::SqliteStore(std::string path, sqlite3* db, std::map<std::string, StoredValue> values)

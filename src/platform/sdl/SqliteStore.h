@@ -46,6 +46,9 @@ public:
 
 private:
     SqliteStore(std::string path, sqlite3* db, std::map<std::string, StoredValue> values);
+    static std::unique_ptr<SqliteStore> InMemory(const std::string& path, std::map<std::string, StoredValue> values);
+    static std::unique_ptr<SqliteStore> WithFile(const std::string& path, sqlite3* db,
+                                                 std::map<std::string, StoredValue> values, std::string* note);
 
     bool PrepareStatements(std::string* error);
     template <typename T>
