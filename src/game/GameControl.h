@@ -35,6 +35,8 @@ public:
     static inline int aldeas_destruidas_partida = 0;
     static inline Sound_fuego DragonFuego = Sound_fuego::fuego;
     static inline int radio = 10000;
+    // The 3D title's place in the scene: the hidden one, 3 units above where it shows.
+    static constexpr float kTitleHiddenY = 13.5f;
 
     // ---- Class-wide function references, bound on the first frame ----
     static inline std::function<Routine(Transform&)> playEfectoClick;

@@ -100,3 +100,31 @@ void UiSystem::Focus(InputField* f) {
     focused_ = f;
     if (f) f->SetFocused(true);
 }
+
+bool UiSystem::CentreOf(GameObject& widget, Vec2& at) {
+    auto* rt = widget.GetComponent<RectTransform>();
+    if (!rt) return false;
+    auto r = rt->DrawnRect();
+    at = {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
+    return true;
+}
+
+bool UiSystem::PressAt(GameObject& widget, int pointer) {
+    Vec2 at;
+    if (!CentreOf(widget, at)) return false;
+    if (widget.activeInHierarchy()) PointerDown(pointer, at);
+    return true;
+}
+
+bool UiSystem::ReleaseAt(GameObject& widget, int pointer) {
+    Vec2 at;
+    if (!CentreOf(widget, at)) return false;
+    PointerUp(pointer, at);
+    return true;
+}
+
+bool UiSystem::Tap(GameObject& widget, int pointer) {
+    if (!PressAt(widget, pointer)) return false;
+    ReleaseAt(widget, pointer);
+    return true;
+}

@@ -27,6 +27,12 @@ public:
     void PointerDown(int pointer, Vec2 at);
     void PointerMove(int pointer, Vec2 at);
     void PointerUp(int pointer, Vec2 at);
+    // A finger on the centre of a widget as drawn: press, release, or both (a
+    // tap). False when the widget has no rectangle; a hidden widget takes nothing.
+    bool PressAt(GameObject& widget, int pointer);
+    bool ReleaseAt(GameObject& widget, int pointer);
+    bool Tap(GameObject& widget, int pointer);
+    static bool CentreOf(GameObject& widget, Vec2& at);
     // Lets go of a widget that is going away, without a click.
     void Release(Selectable* s);
 

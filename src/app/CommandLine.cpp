@@ -1,0 +1,116 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+bool ParseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+
+bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoull(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    std::uint64_t a, b;
+    if (!ParseUnsigned(s.substr(0, x), a) || !ParseUnsigned(s.substr(x + 1), b)) return false;
+    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: emberkeep [options]\n"
+           "  --data-dir DIR      folder of the stored settings and local records\n"
+           "  --lang es|en        language instead of the system language\n"
+           "  --records-url URL   base address of the records server\n"
+           "  --seed N            seed of every random draw\n"
+           "  --headless          no window, no audio device, fixed frame time\n"
+           "  --dt SECONDS        frame time of a headless run (default 0.0166667)\n"
+           "  --seconds N         end the run after N seconds of game time\n"
+           "  --script FILE       run the actions of FILE at their times\n"
+           "  --autopilot         the dragon plays by itself\n"
+           "  --fullscreen, --windowed, --size WxH\n"
+           "  --help, --version\n";
+}
+
+bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--data-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "option --data-dir needs a folder", false;
+            out.dataDir = v;
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            if (v != "es" && v != "en") return error = "option --lang takes es or en, not '" + v + "'", false;
+            out.lang = v;
+        } else if (a == "--records-url") {
+            if (!value(v)) return false;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                return error = "option --records-url needs an http:// or https:// address", false;
+            while (!v.empty() && v.back() == '/') v.pop_back();
+            out.recordsUrl = v;
+        } else if (a == "--seed") {
+            std::uint64_t n;
+            if (!value(v)) return false;
+            if (!ParseUnsigned(v, n)) return error = "option --seed takes a whole number, not '" + v + "'", false;
+            out.seed = n;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--dt") {
+            double d;
+            if (!value(v)) return false;
+            if (!ParseDouble(v, d) || d <= 0 || d > 1) return error = "option --dt takes seconds in (0, 1], not '" + v + "'", false;
+            out.dt = static_cast<float>(d);
+        } else if (a == "--seconds") {
+            double d;
+            if (!value(v)) return false;
+            if (!ParseDouble(v, d) || d < 0) return error = "option --seconds takes a number of seconds, not '" + v + "'", false;
+            out.seconds = d;
+        } else if (a == "--script") {
+            if (!value(v)) return false;
+            out.script = v;
+        } else if (a == "--autopilot") {
+            out.autopilot = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--windowed") {
+            out.fullscreen = false;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, out.width, out.height)) return error = "option --size takes WxH, e.g. 1280x720, not '" + v + "'", false;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}

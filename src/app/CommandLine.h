@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The options of the emberkeep executable.
+struct CommandLine {
+    std::string dataDir;            // empty: the per-user data folder
+    std::string lang;               // "", "es" or "en"
+    std::string recordsUrl;         // empty: the embedded records server
+    std::optional<std::uint64_t> seed;
+    bool headless = false;
+    float dt = 0.0166667f;
+    std::optional<double> seconds;
+    std::string script;
+    bool autopilot = false;
+    bool fullscreen = false;
+    int width = 1280, height = 720;
+    bool help = false, version = false;
+
+    // Parses argv; on a usage error returns false with a one-line message naming the option.
+    static bool Parse(int argc, char** argv, CommandLine& out, std::string& error);
+    static const char* Usage();
+};

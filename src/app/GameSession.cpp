@@ -1,0 +1,93 @@
+#include "app/GameSession.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/AdvertSdk.h"
+#include "platform/HttpClient.h"
+#include "platform/MemoryStore.h"
+#include "platform/Random.h"
+#include "scene/GameSceneBuilder.h"
+#if __has_include("platform/sdl/SqliteStore.h")
+#include "platform/sdl/SqliteStore.h"
+#define EK_HAVE_SQLITE 1
+#endif
+#if __has_include("platform/sdl/CurlHttpClient.h")
+#include "platform/sdl/CurlHttpClient.h"
+#define EK_HAVE_CURL 1
+#endif
+
+GameSession::GameSession() = default;
+
+GameSession::~GameSession() {
+    // The scene's components reach the services as they go.
+    scene_.reset();
+}
+
+std::string GameSession::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/emberkeep";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/emberkeep";
+    return ".emberkeep";
+}
+
+bool GameSession::OpenStore(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create the data folder " + dir + ": " + ec.message();
+        return false;
+    }
+#ifdef EK_HAVE_SQLITE
+    std::string message;
+    store_ = SqliteStore::Open(dir + "/settings.db", &message);
+    if (!message.empty()) std::cerr << "emberkeep: " << message << "\n";
+    if (!store_) {
+        error = "cannot open the settings in " + dir;
+        return false;
+    }
+#else
+    store_ = std::make_unique<MemoryStore>();
+#endif
+    return true;
+}
+
+bool GameSession::Start(const CommandLine& options, Device* device, AudioBackend* mixer, std::string& error) {
+    dataDir_ = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    if (!OpenStore(dataDir_, error)) return false;
+
+    headless_ = HeadlessDevice(HeadlessDevice::FromEnvironment());
+    device_ = std::make_unique<RecordingDevice>(device ? *device : headless_);
+    if (options.lang == "es") device_->language = SystemLanguage::Spanish;
+    if (options.lang == "en") device_->language = SystemLanguage::English;
+    audio_ = AudioRecorder(mixer);
+#ifdef EK_HAVE_CURL
+    http_ = std::make_unique<CurlHttpClient>();
+#endif
+
+    std::uint64_t seed = options.seed ? *options.seed
+                                      : static_cast<std::uint64_t>(
+                                            std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
+
+    Services services;
+    services.store = store_.get();
+    services.device = device_.get();
+    services.audio = &audio_;
+    services.http = http_.get();
+    services.ads = ads_.get();
+    scene_ = std::make_unique<Scene>(services);
+    GameSceneBuilder::Build(*scene_);
+    return true;
+}
+
+void GameSession::Frame(float dt, const std::function<void()>& input) {
+    audio_.frameTime = dt;
+    scene_->Step(dt, [&] {
+        if (http_) http_->Poll();
+        if (ads_) ads_->Update();
+        input();
+    });
+    audio_.Update();
+}

@@ -1,0 +1,141 @@
+#include "app/Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+bool Number(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(out);
+}
+
+// Splits off the next word; `rest` keeps what follows the one space after it.
+std::string Word(std::string& rest) {
+    std::size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        rest.clear();
+        return {};
+    }
+    std::size_t end = rest.find_first_of(" \t", start);
+    std::string w = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+    return w;
+}
+
+bool ParseLine(std::string line, int number, ScriptAction& a, std::string& why) {
+    a.line = number;
+    std::string timeWord = Word(line);
+    if (!Number(timeWord, a.time) || a.time < 0) return why = "a time in seconds first", false;
+    std::string verb = Word(line);
+    auto needName = [&]() {
+        a.name = Word(line);
+        if (a.name.empty()) return why = "'" + verb + "' needs an object name", false;
+        return true;
+    };
+    auto needValues = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            double v;
+            if (!Number(Word(line), v)) return why = "'" + verb + "' needs " + std::to_string(n) + " number(s)", false;
+            a.values[i] = static_cast<float>(v);
+        }
+        return true;
+    };
+    auto noMore = [&]() {
+        if (line.find_first_not_of(" \t") != std::string::npos) return why = "unexpected text after '" + verb + "'", false;
+        return true;
+    };
+    using K = ScriptAction::Kind;
+    if (verb == "click" || verb == "down" || verb == "up" || verb == "inspect") {
+        a.kind = verb == "click" ? K::Click : verb == "down" ? K::Down : verb == "up" ? K::Up : K::Inspect;
+        return needName() && noMore();
+    }
+    if (verb == "axis") {
+        a.kind = K::Axis;
+        if (!needName()) return false;
+        if (a.name != "Horizontal" && a.name != "Vertical") return why = "axis is Horizontal or Vertical", false;
+        if (!needValues(1) || !noMore()) return false;
+        if (a.values[0] < -1 || a.values[0] > 1) return why = "an axis value is from -1 to 1", false;
+        return true;
+    }
+    if (verb == "accel") {
+        a.kind = K::Accel;
+        return needValues(3) && noMore();
+    }
+    if (verb == "slider") {
+        a.kind = K::Slider;
+        return needName() && needValues(1) && noMore();
+    }
+    if (verb == "toggle") {
+        a.kind = K::Toggle;
+        if (!needName()) return false;
+        std::string state = Word(line);
+        if (state != "on" && state != "off") return why = "toggle needs on or off", false;
+        a.on = state == "on";
+        return noMore();
+    }
+    if (verb == "type") {
+        a.kind = K::Type;
+        if (!needName()) return false;
+        a.text = line;  // all that follows the one space after NAME
+        return true;
+    }
+    if (verb == "dump" || verb == "quit") {
+        a.kind = verb == "dump" ? K::Dump : K::Quit;
+        return noMore();
+    }
+    if (verb == "screenshot") {
+        a.kind = K::Screenshot;
+        a.name = Word(line);
+        if (a.name.empty()) return why = "screenshot needs a file", false;
+        return noMore();
+    }
+    why = verb.empty() ? "an action after the time" : "unknown action '" + verb + "'";
+    return false;
+}
+}  // namespace
+
+bool Script::Parse(const std::string& text, std::vector<ScriptAction>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        // A '#' starts a comment, except inside the text of "type".
+        std::string probe = line.substr(first);
+        std::string rest = probe;
+        Word(rest);
+        std::string verb = Word(rest);
+        if (verb != "type") {
+            auto hash = line.find('#');
+            if (hash != std::string::npos) line = line.substr(0, hash);
+        }
+        ScriptAction a;
+        std::string why;
+        if (!ParseLine(line, number, a, why)) {
+            error = "script line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+        out.push_back(a);
+    }
+    return true;
+}
+
+bool Script::Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read script " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return Parse(ss.str(), out, error);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// A scripted run: one action per line, each at a time in seconds of game time.
+struct ScriptAction {
+    enum class Kind { Click, Down, Up, Axis, Accel, Slider, Toggle, Type, Dump, Inspect, Screenshot, Quit };
+    double time = 0;
+    Kind kind = Kind::Dump;
+    std::string name;          // object name or path; the file of a screenshot
+    std::string text;          // the text of "type"
+    float values[3] = {0, 0, 0};
+    bool on = false;           // toggle
+    int line = 0;
+};
+
+class Script {
+public:
+    // Parses the whole text; on a malformed line returns false with a message naming it.
+    static bool Parse(const std::string& text, std::vector<ScriptAction>& out, std::string& error);
+    static bool Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
+};

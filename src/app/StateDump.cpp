@@ -1,0 +1,159 @@
+#include "app/StateDump.h"
+
+#include <sstream>
+#include <variant>
+
+#include "app/GameSession.h"
+#include "app/Json.h"
+#include "game/GameControl.h"
+#include "platform/AdvertSdk.h"
+#include "platform/AudioSource.h"
+#include "platform/Image.h"
+#include "platform/KeyValueStore.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+#include "services/SoundManager.h"
+#include "world/Terreno.h"
+#if __has_include("dragon/DragonControl.h")
+#include "dragon/DragonControl.h"
+#define EK_HAVE_DRAGON_CONTROL 1
+#endif
+
+namespace {
+const char* EstadoName(GameControl::Estado e) {
+    switch (e) {
+        case GameControl::Estado::presentacion: return "presentacion";
+        case GameControl::Estado::inicio: return "inicio";
+        case GameControl::Estado::play: return "play";
+        case GameControl::Estado::pausa: return "pausa";
+        case GameControl::Estado::gameover: return "gameover";
+    }
+    return "?";
+}
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+void CollectPanels(Transform& t, std::vector<std::string>& out) {
+    GameObject& g = t.gameObject();
+    if (!g.activeInHierarchy()) return;
+    if (g.name.rfind("Canvas_", 0) == 0) out.push_back(g.name);
+    for (Transform* c : t.children()) CollectPanels(*c, out);
+}
+
+std::string Panels(Scene& scene) {
+    std::vector<std::string> names;
+    for (Transform* r : scene.roots()) CollectPanels(*r, names);
+    std::string out = "[";
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + Json::Quote(names[i]);
+    return out + "]";
+}
+
+std::string Title(GameControl& gc) {
+    if (!gc.TMP_Cindervale) return "destroyed";
+    GameObject* t = gc.TMP_Cindervale.get();
+    // The title's place in the scene is the hidden one, 3 units above where it shows.
+    bool lowered = t->transform.position().y < GameControl::kTitleHiddenY - 1.5f;
+    return t->activeInHierarchy() && lowered ? "shown" : "hidden";
+}
+
+std::string Prefs(KeyValueStore& store) {
+    std::string out = "{";
+    bool first = true;
+    for (auto& [key, value] : store.All()) {
+        out += (first ? "" : ",") + Json::Quote(key) + ":";
+        first = false;
+        if (auto* i = std::get_if<int>(&value)) out += std::to_string(*i);
+        else if (auto* f = std::get_if<float>(&value)) out += Json::Number(*f);
+        else out += Json::Quote(std::get<std::string>(value));
+    }
+    return out + "}";
+}
+
+std::string Tiles(GameControl& gc) {
+    std::string out = "[";
+    bool first = true;
+    for (GameObject* tile : gc.Terrenos) {
+        auto* t = tile->GetComponent<Terreno>();
+        if (!t) continue;
+        Vec3 p = tile->transform.position();
+        out += std::string(first ? "" : ",") + "{\"x\":" + Json::Number(p.x) + ",\"z\":" + Json::Number(p.z) +
+               ",\"index\":" + std::to_string(t->index) + ",\"aldea_destruida\":" + Bool(t->aldea_destruida) +
+               ",\"elementos_destruidos\":" + std::to_string(t->elementos_destruidos) + "}";
+        first = false;
+    }
+    return out + "]";
+}
+
+std::string Dragon(GameControl& gc) {
+    Vec3 p = gc.Dragon->transform.position();
+    float pitch = 0, heading = 0, roll = 0, speed = 0;
+#ifdef EK_HAVE_DRAGON_CONTROL
+    if (auto* dc = gc.Dragon->GetComponent<DragonControl>()) {
+        pitch = dc->camaraPitchX;
+        heading = dc->camaraPitchY;
+        roll = dc->camaraPitchZ;
+        speed = dc->TraslateSpeed;
+    }
+#endif
+    return "{\"x\":" + Json::Number(p.x) + ",\"y\":" + Json::Number(p.y) + ",\"z\":" + Json::Number(p.z) +
+           ",\"pitch\":" + Json::Number(pitch) + ",\"heading\":" + Json::Number(heading) +
+           ",\"roll\":" + Json::Number(roll) + ",\"speed\":" + Json::Number(speed) + "}";
+}
+
+std::string AmbientState(SoundManager* sm) {
+    if (!sm || !sm->audioSource) return "stopped";
+    switch (sm->audioSource->state()) {
+        case AudioSource::State::Playing: return "playing";
+        case AudioSource::State::Paused: return "paused";
+        case AudioSource::State::Stopped: return "stopped";
+    }
+    return "stopped";
+}
+}  // namespace
+
+std::string StateDump::Build(GameSession& session) {
+    Scene& scene = session.scene();
+    auto hosts = scene.FindAll("GameControl");
+    GameControl& gc = *hosts.front()->GetComponent<GameControl>();
+    SoundManager* sm = SoundManager::Instance;
+    std::ostringstream o;
+    o << "{\"t\":" << Json::Number(Time::time) << ",\"frame\":" << Time::frameCount;
+    o << ",\"estado\":" << Json::Quote(EstadoName(GameControl::estado));
+    o << ",\"tiempo\":" << Json::Number(GameControl::tiempo) << ",\"puntos\":" << GameControl::puntos;
+    o << ",\"tx_crono\":" << Json::Quote(gc.tx_crono->text) << ",\"tx_Puntos\":" << Json::Quote(gc.tx_Puntos->text);
+    o << ",\"panels\":" << Panels(scene);
+    o << ",\"CanvasActivado\":" << (GameControl::CanvasActivado ? Json::Quote(GameControl::CanvasActivado->name) : "null");
+    o << ",\"animandoCanvas\":" << Bool(GameControl::animandoCanvas);
+    o << ",\"fondo_alpha\":" << Json::Number(gc.Canvas_Fondo->GetComponent<Image>()->color.a);
+    o << ",\"TMP_aviso\":" << Json::Quote(gc.TMP_aviso->text);
+    o << ",\"title\":" << Json::Quote(Title(gc));
+    o << ",\"dragon\":" << Dragon(gc);
+    o << ",\"slider_fuego\":" << Json::Number(gc.slider_fuego->value());
+    o << ",\"fuego_activado\":" << Bool(gc.fuego_activado);
+    o << ",\"breathing\":" << Bool(gc.Fuego && gc.Fuego->isEmitting());
+    o << ",\"DragonFuego\":" << Json::Quote(SoundManager::Name(GameControl::DragonFuego));
+    o << ",\"speed_traslate\":" << Json::Number(GameControl::speed_traslate) << ",\"ejeY\":" << GameControl::ejeY;
+    o << ",\"aldeas_destruidas_partida\":" << GameControl::aldeas_destruidas_partida;
+    o << ",\"tiles\":" << Tiles(gc);
+    o << ",\"prefs\":" << Prefs(session.store());
+    o << ",\"sounds\":[";
+    auto shots = session.audio().TakeOneShots();
+    for (std::size_t i = 0; i < shots.size(); ++i) o << (i ? "," : "") << Json::Quote(shots[i].clip);
+    o << "]";
+    AudioSource* breath = sm ? sm->audioSource_LanzarFuego : nullptr;
+    o << ",\"breath_sound\":"
+      << (breath && breath->isPlaying() && breath->clip() ? Json::Quote(breath->clip()->name) : "null");
+    o << ",\"ambient\":" << Json::Quote(AmbientState(sm));
+    o << ",\"urls\":[";
+    auto urls = session.device().TakeUrls();
+    for (std::size_t i = 0; i < urls.size(); ++i) o << (i ? "," : "") << Json::Quote(urls[i]);
+    o << "]";
+    o << ",\"share\":[]";
+    AdvertSdk* ads = session.ads();
+    o << ",\"ads\":{\"loaded\":" << Bool(ads && ads->AnyLoaded()) << ",\"shown\":" << (ads ? ads->ShownCount() : 0)
+      << "}";
+    o << "}";
+    return o.str();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/AudioBackend.h"
+
+// Keeps a log of what was played (for state dumps and tests) and passes
+// everything on to the real mixer, if there is one. Without a mixer it also
+// advances the sources by frame time, so they end as real playback would.
+class AudioRecorder : public AudioBackend {
+public:
+    explicit AudioRecorder(AudioBackend* inner = nullptr) : inner_(inner) {}
+
+    void PlayOneShot(const AudioClip& clip, Vec3 position, float volume) override;
+    void SourceChanged(AudioSource& source) override;
+    void SourceRemoved(AudioSource& source) override;
+    void SetPaused(bool paused) override;
+    bool paused() const override { return paused_; }
+    void Update() override;
+
+    struct OneShot {
+        std::string clip;
+        float volume;
+    };
+    // One-shots played since the last call.
+    std::vector<OneShot> TakeOneShots();
+    const std::vector<OneShot>& AllOneShots() const { return all_; }
+    // Frame time used to advance sources when there is no mixer.
+    float frameTime = 0;
+
+private:
+    AudioBackend* inner_;
+    std::set<AudioSource*> sources_;
+    std::vector<OneShot> pending_, all_;
+    bool paused_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+
+// Keeps a log of the addresses handed to the system and the vibrations, and
+// passes every call on to the real device.
+class RecordingDevice : public Device {
+public:
+    explicit RecordingDevice(Device& inner) : inner_(inner) {}
+    void OpenURL(const std::string& url) override;
+    SystemLanguage GetSystemLanguage() const override { return language ? *language : inner_.GetSystemLanguage(); }
+    Vec3 Acceleration() const override { return inner_.Acceleration(); }
+    void Vibrate(int milliseconds) override;
+    void KeepScreenOn(bool on) override;
+    void Quit() override;
+
+    std::vector<std::string> TakeUrls();
+    std::vector<std::string> urls;       // every address so far
+    std::vector<int> vibrations;         // milliseconds of each vibration
+    bool screenKeptOn = false;
+    bool quitRequested = false;
+    // A language chosen by the player over the system's.
+    std::optional<SystemLanguage> language;
+
+private:
+    Device& inner_;
+    std::size_t taken_ = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/Device.h"
+
+// The device of a run without a window: the language it is given, an
+// acceleration that scripts set, and nothing handed to the system.
+class HeadlessDevice : public Device {
+public:
+    explicit HeadlessDevice(SystemLanguage language = SystemLanguage::English) : language_(language) {}
+    void OpenURL(const std::string&) override {}
+    SystemLanguage GetSystemLanguage() const override { return language_; }
+    Vec3 Acceleration() const override { return acceleration; }
+    void Vibrate(int) override {}
+    void KeepScreenOn(bool) override {}
+    void Quit() override {}
+
+    Vec3 acceleration{0, 0, -1};  // lying flat, screen up
+
+    // The language the environment names (LANG, then LANGUAGE); unset, "C" or
+    // "POSIX" count as not Spanish.
+    static SystemLanguage FromEnvironment();
+
+private:
+    SystemLanguage language_;
+};

@@ -1,0 +1,191 @@
+#include "scene/GameSceneBuilder.h"
+
+#include <stdexcept>
+
+#include "game/GameControl.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Image.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "services/Idiomas.h"
+#include "services/SoundManager.h"
+#include "scene/SoundBank.h"
+#include "scene/UiBuilder.h"
+#include "scene/UiKit.h"
+#include "world/Particulas.h"
+#if __has_include("scene/DragonBuilder.h")
+#include "scene/DragonBuilder.h"
+#define EK_HAVE_DRAGON 1
+#endif
+#if __has_include("scene/WorldBuilder.h")
+#include "scene/WorldBuilder.h"
+#define EK_HAVE_WORLD 1
+#endif
+
+namespace {
+// The one object of this name; the scene's names are unique where the game refers to them.
+GameObject* One(Scene& scene, const std::string& name) {
+    auto found = scene.FindAll(name);
+    if (found.size() != 1) throw std::logic_error("scene: expected one object named " + name);
+    return found.front();
+}
+
+template <typename T>
+T* OneComponent(Scene& scene, const std::string& name) {
+    T* c = One(scene, name)->GetComponent<T>();
+    if (!c) throw std::logic_error("scene: " + name + " lacks its component");
+    return c;
+}
+
+void BuildSound(Scene& scene, GameObject* host) {
+    auto* sm = host->AddComponent<SoundManager>();
+    GameObject* ambient = scene.CreateObject("AudioAmbiente", host);
+    sm->audioSource = ambient->AddComponent<AudioSource>();
+    sm->audioSource->loop = true;
+    sm->audioSource->SetClip(SoundBank::Make("ambiente"));
+    GameObject* breath = scene.CreateObject("AudioFuego", host);
+    sm->audioSource_LanzarFuego = breath->AddComponent<AudioSource>();
+    sm->audioSource_LanzarFuego->loop = true;
+    sm->electrico_MP3 = SoundBank::Make("electrico");
+    sm->sonico_MP3 = SoundBank::Make("sonico");
+    sm->fuegoDragon_MP3 = SoundBank::Make("fuego");
+    sm->boton_mp3 = SoundBank::Make("boton");
+    sm->dañoDragon_mp3 = SoundBank::Make("dañoDragon");
+    sm->quemar_mp3 = SoundBank::Make("quemar");
+    sm->superado_mp3 = SoundBank::Make("superado");
+    sm->rugidoDragon_MP3 = SoundBank::Make("rugido");
+    sm->muerdeDragon_MP3 = SoundBank::Make("muerde");
+    sm->atackCamaraDragon_MP3 = SoundBank::Make("atacar");
+    sm->aleteoDragon_MP3 = SoundBank::Make("aleteo");
+    sm->roncarDragon_MP3 = SoundBank::Make("roncar");
+    sm->cristal_mp3 = SoundBank::Make("cristal");
+}
+
+void BuildCameras(Scene& scene) {
+    // The menu and game-over camera looks at the landing place from the front.
+    GameObject* over = scene.CreateObject("CamGameover");
+    over->AddComponent<Camera>();
+    over->transform.SetPosition({151, 7, 146});
+    over->transform.LookAt({151, 4, 164});
+    GameObject* player = scene.CreateObject("CamPlayer");
+    player->AddComponent<Camera>();
+    player->SetActive(false);
+}
+
+void BuildTitle(Scene& scene) {
+    // The 3D title stands 3 units above where it shows; the menu lowers it into view.
+    GameObject* title = scene.CreateObject("TMP_Cindervale");
+    auto* text = title->AddComponent<TextMesh>();
+    text->text = "Emberkeep";
+    text->size = 2.2f;
+    text->color = {1.0f, 0.62f, 0.2f, 1};
+    title->transform.SetPosition({151, GameControl::kTitleHiddenY, 160});
+    title->transform.SetRotation(Quat::Euler(0, 180, 0));
+}
+
+void WireGameControl(Scene& scene, GameControl& gc) {
+    gc.Canvas_Joystick = One(scene, "Canvas_Joystick");
+    gc.Canvas_Fondo = One(scene, "Canvas_Fondo");
+    gc.Canvas_BtBack = One(scene, "Canvas_BtBack");
+    gc.Canvas_BtPlay = One(scene, "Canvas_BtPlay");
+    gc.Canvas_Menu = One(scene, "Canvas_Menu");
+    gc.Canvas_Creditos = One(scene, "Canvas_Creditos");
+    gc.Canvas_ComoJugar = One(scene, "Canvas_ComoJugar");
+    gc.Canvas_Configurar = One(scene, "Canvas_Configurar");
+    gc.Canvas_Apariencia = One(scene, "Canvas_Apariencia");
+    gc.Canvas_Records = One(scene, "Canvas_Records");
+    gc.Canvas_Market = One(scene, "Canvas_Market");
+    gc.Canvas_Juego = One(scene, "Canvas_Juego");
+    gc.Canvas_Nombre = One(scene, "Canvas_Nombre");
+    gc.Canvas_Avisos = One(scene, "Canvas_Avisos");
+    gc.TMP_aviso = OneComponent<Text>(scene, "TMP_aviso");
+    gc.SliderSpeed = One(scene, "SliderSpeed");
+    gc.Canvas_Gameover = One(scene, "Canvas_Gameover");
+    gc.TMP_Cindervale = One(scene, "TMP_Cindervale");
+    gc.Dragon = One(scene, "Dragon");
+    gc.Fuego = gc.Dragon->GetComponentInChildren<ParticleSystem>();
+    gc.tx_crono = OneComponent<Text>(scene, "tx_crono");
+    gc.tx_Puntos = OneComponent<Text>(scene, "tx_Puntos");
+    gc.TerrenoBase = One(scene, "TerrenoBase");
+    for (int i = 0; i < 4; ++i) {
+        auto tiles = scene.FindAll("Terreno" + std::to_string(i));
+        if (!tiles.empty()) gc.Terrenos.push_back(tiles.front());
+    }
+    gc.CamGameover = One(scene, "CamGameover");
+    gc.CamPlayer = One(scene, "CamPlayer");
+    gc.slider_fuego = OneComponent<Slider>(scene, "slider_fuego");
+    for (int i = 0; i < 10; ++i) gc.slider_bolas.push_back(One(scene, "slider_bolas" + std::to_string(i)));
+    gc.img_sonido = OneComponent<Image>(scene, "img_sonido");
+
+    auto click = [&scene](const std::string& name, void (GameControl::*handler)(Transform&), GameControl* target) {
+        auto* b = OneComponent<Button>(scene, name);
+        b->onClick.push_back([target, handler, b] { (target->*handler)(b->transform()); });
+    };
+    click("BtPlay", &GameControl::BtPlayOnClick, &gc);
+    click("BtPausa", &GameControl::BtPausaOnClick, &gc);
+    click("BtCreditos", &GameControl::BtCreditosOnClick, &gc);
+    click("BtComoJugar", &GameControl::BtComoJugarOnClick, &gc);
+    click("BtConfigurar", &GameControl::BtConfigurarOnClick, &gc);
+    click("BtApariencia", &GameControl::BtAparienciaOnClick, &gc);
+    click("BtRecords", &GameControl::BtRecordsOnClick, &gc);
+    click("BtMarket", &GameControl::BtMarketOnClick, &gc);
+    click("BtBack", &GameControl::BtBackOnClick, &gc);
+    click("BtSonido", &GameControl::BtSonidoOnClick, &gc);
+    GameControl* target = &gc;
+    OneComponent<Button>(scene, "BtExit")->onClick.push_back([target] { target->BtExitOnClick(); });
+}
+}  // namespace
+
+void GameSceneBuilder::ResetClassState() {
+    GameControl::ResetClassState();
+    Idiomas::ResetClassState();
+    SoundManager::ResetClassState();
+    Particulas::ResetClassState();
+#ifdef EK_HAVE_WORLD
+    WorldBuilder::ResetClassState();
+#endif
+}
+
+void GameSceneBuilder::Build(Scene& scene) {
+    ResetClassState();
+    scene.BeginConstruction();
+    GameObject* host = scene.CreateObject("GameControl");
+    auto* gc = host->AddComponent<GameControl>();
+    host->AddComponent<Idiomas>();
+    BuildSound(scene, host);
+    GameObject* pools = scene.CreateObject("Particulas");
+    pools->AddComponent<Particulas>();
+
+    UiBuilder::Build(scene);
+    BuildCameras(scene);
+    BuildTitle(scene);
+#ifdef EK_HAVE_DRAGON
+    DragonBuilder::Build(scene);
+#else
+    scene.CreateObject("Dragon")->tag = "Player";
+#endif
+#ifdef EK_HAVE_WORLD
+    WorldBuilder::Build(scene);
+#else
+    scene.CreateObject("TerrenoBase");
+#endif
+    // The play camera rides behind and above the dragon.
+    GameObject* camPlayer = One(scene, "CamPlayer");
+    camPlayer->transform.SetParent(&One(scene, "Dragon")->transform, false);
+    camPlayer->transform.localPosition = {0, 7, -16};
+    camPlayer->transform.localRotation = Quat::Euler(14, 0, 0);
+    host->GetComponent<SoundManager>()->mainCamera = &One(scene, "CamGameover")->transform;
+
+#ifdef EK_HAVE_DRAGON
+    DragonBuilder::Wire(scene);
+#endif
+#ifdef EK_HAVE_WORLD
+    WorldBuilder::Wire(scene);
+#endif
+    WireGameControl(scene, *gc);
+    scene.EndConstruction();
+}
