@@ -9,7 +9,22 @@
 
 namespace {
 constexpr int kMaxCellsPerCollider = 64;
-int CellOf(float v) { return static_cast<int>(std::floor(v / Physics::kCell)); }
+constexpr float kCellLimit = 1 << 30;  // keeps far-off (or NaN) coordinates inside int
+
+int CellOf(float v) {
+    float c = std::floor(v / Physics::kCell);
+    if (!(c > -kCellLimit)) c = -kCellLimit;
+    if (c > kCellLimit) c = kCellLimit;
+    return static_cast<int>(c);
+}
+
+// A box over more cells than this is cheaper to handle without the grid. The
+// spans are counted in 64 bits: a level-sized shape covers billions of cells.
+bool SpansManyCells(const Vec3& min, const Vec3& max) {
+    std::int64_t nx = static_cast<std::int64_t>(CellOf(max.x)) - CellOf(min.x) + 1;
+    std::int64_t nz = static_cast<std::int64_t>(CellOf(max.z)) - CellOf(min.z) + 1;
+    return nx > kMaxCellsPerCollider || nz > kMaxCellsPerCollider || nx * nz > kMaxCellsPerCollider;
+}
 }  // namespace
 
 void Physics::Remove(Collider* c) {
@@ -42,11 +57,11 @@ void Physics::BuildGrid() {
         int index = static_cast<int>(entries_.size());
         entries_.push_back({c, c->World()});
         const auto& s = entries_.back().shape;
-        int x0 = CellOf(s.min.x), x1 = CellOf(s.max.x), z0 = CellOf(s.min.z), z1 = CellOf(s.max.z);
-        if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerCollider) {
+        if (SpansManyCells(s.min, s.max)) {
             large_.push_back(index);
             continue;
         }
+        int x0 = CellOf(s.min.x), x1 = CellOf(s.max.x), z0 = CellOf(s.min.z), z1 = CellOf(s.max.z);
         for (int x = x0; x <= x1; ++x)
             for (int z = z0; z <= z1; ++z) grid_[Key(x, z)].push_back(index);
     }
@@ -61,6 +76,11 @@ void Physics::ForEachNear(const Vec3& min, const Vec3& max, F&& fn) {
         stamp_[i] = stampNow_;
         fn(entries_[i]);
     };
+    if (SpansManyCells(min, max)) {
+        // A wide query: every entry, rather than every cell.
+        for (std::size_t i = 0; i < entries_.size(); ++i) visit(static_cast<int>(i));
+        return;
+    }
     int x0 = CellOf(min.x), x1 = CellOf(max.x), z0 = CellOf(min.z), z1 = CellOf(max.z);
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
