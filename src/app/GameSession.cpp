@@ -10,6 +10,8 @@
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
 #include "scene/GameSceneBuilder.h"
+#include "services/HouseAdverts.h"
+#include "services/Publicidad.h"
 #if __has_include("platform/sdl/SqliteStore.h")
 #include "platform/sdl/SqliteStore.h"
 #define EK_HAVE_SQLITE 1
@@ -22,8 +24,10 @@
 GameSession::GameSession() = default;
 
 GameSession::~GameSession() {
-    // The scene's components reach the services as they go.
+    // The scene's components reach the services as they go; the advert slot is
+    // held class-wide and must go before its network.
     scene_.reset();
+    Publicidad::ResetClassState();
 }
 
 std::string GameSession::DefaultDataDir() {
@@ -65,6 +69,13 @@ bool GameSession::Start(const CommandLine& options, Device* device, AudioBackend
 #ifdef EK_HAVE_CURL
     http_ = std::make_unique<CurlHttpClient>();
 #endif
+
+    // Headless adverts arrive 1 s after the request and close themselves 2 s
+    // after showing; on the desktop the player closes them.
+    HouseAdverts::Timing timing;
+    timing.arrival = options.headless ? 1.0f : 1.5f;
+    timing.autoClose = options.headless ? 2.0f : 0.0f;
+    ads_ = std::make_unique<HouseAdverts>(timing);
 
     std::uint64_t seed = options.seed ? *options.seed
                                       : static_cast<std::uint64_t>(

@@ -11,8 +11,11 @@
 #include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "services/HouseAdverts.h"
 #include "services/Idiomas.h"
+#include "services/Publicidad.h"
 #include "services/SoundManager.h"
+#include "scene/AdvertBuilder.h"
 #include "scene/SoundBank.h"
 #include "scene/UiBuilder.h"
 #include "scene/UiKit.h"
@@ -145,6 +148,7 @@ void GameSceneBuilder::ResetClassState() {
     Idiomas::ResetClassState();
     SoundManager::ResetClassState();
     Particulas::ResetClassState();
+    Publicidad::ResetClassState();
 #ifdef EK_HAVE_WORLD
     WorldBuilder::ResetClassState();
 #endif
@@ -160,7 +164,8 @@ void GameSceneBuilder::Build(Scene& scene) {
     GameObject* pools = scene.CreateObject("Particulas");
     pools->AddComponent<Particulas>();
 
-    UiBuilder::Build(scene);
+    GameObject* canvas = UiBuilder::Build(scene);
+    AdvertBuilder::Build(scene, canvas, dynamic_cast<HouseAdverts*>(scene.services.ads));
     BuildCameras(scene);
     BuildTitle(scene);
 #ifdef EK_HAVE_DRAGON
