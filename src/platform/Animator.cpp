@@ -41,19 +41,22 @@ void Animator::Enter(const std::string& state) {
     current_ = state;
     stateTime_ = 0;
     freshState_ = true;
+    ++entries_;
 }
 
-void Animator::FireEvents(const AnimatorController::State& s, float from, float to, bool includeFrom) {
+bool Animator::FireEvents(const AnimatorController::State& s, float from, float to, bool includeFrom) {
     ObjRef self(gameObject());
-    std::string state = current_;
+    unsigned pass = entries_;
     for (auto& e : s.events) {
         bool after = includeFrom ? e.time >= from : e.time > from;
         if (after && e.time <= to) {
             gameObject().SendMessage(e.method);
-            // An event may hide or destroy the object or change the state.
-            if (!self || !gameObject().activeInHierarchy() || current_ != state) return;
+            // An event may hide or destroy the object, or start a state over
+            // (also the same one, or another controller's state of that name).
+            if (!self || !gameObject().activeInHierarchy() || entries_ != pass) return false;
         }
     }
+    return true;
 }
 
 bool Animator::TryTransition(const AnimatorController::State& s) {
@@ -73,7 +76,9 @@ bool Animator::TryTransition(const AnimatorController::State& s) {
 
 void Animator::Advance(float dt) {
     if (!controller_) return;
-    const auto* s = controller_->Find(current_);
+    // An event may swap the controller; this one must outlive the pass.
+    std::shared_ptr<const AnimatorController> playing = controller_;
+    const auto* s = playing->Find(current_);
     if (!s) return;
     float pace = speed * (s->speedParameter.empty() ? 1.0f : GetFloat(s->speedParameter));
     float before = stateTime_;
@@ -81,11 +86,10 @@ void Animator::Advance(float dt) {
     bool includeFrom = freshState_;
     freshState_ = false;
     if (s->loop && s->length > 0 && after >= s->length) {
-        FireEvents(*s, before, s->length, includeFrom);
-        if (current_ != s->name) return;
+        if (!FireEvents(*s, before, s->length, includeFrom)) return;
         float wrapped = std::fmod(after, s->length);
         stateTime_ = wrapped;
-        FireEvents(*s, 0, wrapped, true);
+        if (!FireEvents(*s, 0, wrapped, true)) return;
         // A looping state has reached its end once; end transitions may go.
         float saved = stateTime_;
         stateTime_ = s->length;
@@ -93,6 +97,5 @@ void Animator::Advance(float dt) {
         return;
     }
     stateTime_ = s->loop ? after : std::min(after, s->length);
-    FireEvents(*s, before, stateTime_, includeFrom);
-    if (current_ == s->name) TryTransition(*s);
+    if (FireEvents(*s, before, stateTime_, includeFrom)) TryTransition(*s);
 }

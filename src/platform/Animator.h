@@ -35,7 +35,8 @@ public:
 
 private:
     void Enter(const std::string& state);
-    void FireEvents(const AnimatorController::State& s, float from, float to, bool includeFrom);
+    // False when an event ended the pass (hid the object, restarted or swapped).
+    bool FireEvents(const AnimatorController::State& s, float from, float to, bool includeFrom);
     bool TryTransition(const AnimatorController::State& s);
 
     std::shared_ptr<const AnimatorController> controller_;
@@ -44,4 +45,5 @@ private:
     std::string current_;
     float stateTime_ = 0;
     bool freshState_ = true;
+    unsigned entries_ = 0;  // counts Enter(): tells an event's restart apart
 };
