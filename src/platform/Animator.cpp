@@ -86,14 +86,13 @@ void Animator::Advance(float dt) {
     bool includeFrom = freshState_;
     freshState_ = false;
     if (s->loop && s->length > 0 && after >= s->length) {
-        if (!FireEvents(*s, before, s->length, includeFrom)) return;
-        float wrapped = std::fmod(after, s->length);
-        stateTime_ = wrapped;
-        if (!FireEvents(*s, 0, wrapped, true)) return;
-        // A looping state has reached its end once; end transitions may go.
-        float saved = stateTime_;
         stateTime_ = s->length;
-        if (!TryTransition(*s)) stateTime_ = saved;
+        if (!FireEvents(*s, before, s->length, includeFrom)) return;
+        // A looping state has reached its end once; a transition leaves here,
+        // before the next loop (and its events) begins.
+        if (TryTransition(*s)) return;
+        stateTime_ = std::fmod(after, s->length);
+        FireEvents(*s, 0, stateTime_, true);
         return;
     }
     stateTime_ = s->loop ? after : std::min(after, s->length);
