@@ -13,6 +13,7 @@ GameObject* FirstFree(const std::vector<ObjRef>& pool) {
 }
 
 void Grow(Scene& scene, GameObject& owner, const Template* prefab, std::vector<ObjRef>& pool) {
+    if (!prefab) return;  // a scene without this template simply has nothing to hand out
     GameObject* clone = scene.Instantiate(*prefab);
     clone->SetActive(false);
     clone->transform.SetParent(&owner.transform, true);
@@ -21,8 +22,9 @@ void Grow(Scene& scene, GameObject& owner, const Template* prefab, std::vector<O
 
 GameObject* Get(std::vector<ObjRef>& pool, void (Particulas::*grow)(), Particulas* self) {
     if (GameObject* free = FirstFree(pool)) return free;
+    const std::size_t before = pool.size();
     (self->*grow)();
-    return pool.back().get();
+    return pool.size() > before ? pool.back().get() : nullptr;
 }
 }  // namespace
 

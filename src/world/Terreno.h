@@ -30,6 +30,13 @@ public:
     void ReiniciarTerreno();
     void ComprobarSiAldeaDestruida();
 
+    static constexpr int kCasas = 10;
+    static constexpr int kCampesinos = 20;
+    static constexpr int kArqueros = 4;
+    static constexpr int kAnillosArboles = 4;
+    static constexpr int kArbolesPorAnillo = 40;
+    static constexpr int kMurcielagos = 20;
+
 private:
     void DistanciaTerrenoDragon();
     void MoverTerreno(int x, int z);
@@ -39,4 +46,23 @@ private:
     void CrearArboles();
     void CrearMurcielagos();
     void ConfigurarPersonaje(GameObject* personaje, bool casa_quemada, float angle, int distancia, int speed);
+
+    void NuevaAldea();
+    void ColocarCasas();
+    void ColocarArqueros();
+    void ReiniciarMurcielagos();
+    void MostrarArbolesCercanos();
+    void Colocar(GameObject& objeto, float angle, float radius, float y) const;
+    void MirarCentro(GameObject& objeto) const;
+    bool Cerca(Vec3 posicion, Vec3 dragon) const;
+    GameObject* Aldeano(int i) const;
+
+    // Trees never move within their tile, so their place under it is kept
+    // packed here for the every-frame test; the flag mirrors what was last
+    // set on the tree, which only this tile changes.
+    struct ArbolCercano {
+        Vec3 local;
+        bool visible = false;
+    };
+    std::vector<ArbolCercano> arbolesCercanos_;
 };
