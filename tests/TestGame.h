@@ -17,6 +17,8 @@
 #include "platform/Time.h"
 #include "platform/headless/HeadlessDevice.h"
 #include "scene/GameSceneBuilder.h"
+#include "services/HouseAdverts.h"
+#include "services/Publicidad.h"
 
 class TestGame {
 public:
@@ -31,29 +33,35 @@ public:
     explicit TestGame(Options options, std::shared_ptr<MemoryStore> sharedStore = nullptr)
         : store(sharedStore ? std::move(sharedStore) : std::make_shared<MemoryStore>()),
           headless(options.language),
-          device(headless) {
+          device(headless),
+          ads(HouseAdverts::Timing{1.0f, 2.0f}) {
         if (options.returningPlayer && !store->HasKey("MostrarAlInicio")) store->SetInt("MostrarAlInicio", 0);
         Random::InitState(options.seed);
         Services services;
         services.store = store.get();
         services.device = &device;
         services.audio = &audio;
+        services.ads = &ads;
         scene = std::make_unique<Scene>(services);
         GameSceneBuilder::Build(*scene);
     }
-    ~TestGame() { scene.reset(); }
+    ~TestGame() {
+        scene.reset();
+        Publicidad::ResetClassState();
+    }
 
     std::shared_ptr<MemoryStore> store;
     HeadlessDevice headless;
     RecordingDevice device;
     AudioRecorder audio;
+    HouseAdverts ads;  // as in a headless run: arrives after 1 s, closes itself after 2 s
     std::unique_ptr<Scene> scene;
     float dt = 1.0f / 60.0f;
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             audio.frameTime = dt;
-            scene->Step(dt);
+            scene->Step(dt, [this] { ads.Update(); });
             audio.Update();
         }
     }
@@ -90,18 +98,27 @@ public:
     // Taps take effect within the frame: the tap lands at the frame's input step.
     void Click(const std::string& name) {
         GameObject* g = Find(name);
-        scene->Step(dt, [&] { scene->ui.Tap(*g, nextPointer_++); });
+        scene->Step(dt, [&] {
+            ads.Update();
+            scene->ui.Tap(*g, nextPointer_++);
+        });
         audio.Update();
     }
     void Down(const std::string& name) {
         GameObject* g = Find(name);
         held_ = nextPointer_++;
-        scene->Step(dt, [&] { scene->ui.PressAt(*g, held_); });
+        scene->Step(dt, [&] {
+            ads.Update();
+            scene->ui.PressAt(*g, held_);
+        });
         audio.Update();
     }
     void Up(const std::string& name) {
         GameObject* g = Find(name);
-        scene->Step(dt, [&] { scene->ui.ReleaseAt(*g, held_); });
+        scene->Step(dt, [&] {
+            ads.Update();
+            scene->ui.ReleaseAt(*g, held_);
+        });
         audio.Update();
     }
 

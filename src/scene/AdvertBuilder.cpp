@@ -25,6 +25,13 @@ GameObject* AdvertBuilder::Build(Scene& scene, GameObject* canvas, HouseAdverts*
     auto* close = UiKit::MakeButton(scene, panel, "BtCerrarPublicidad", UiKit::At({1, 1}, {-70, -60}, {90, 90}), "X",
                                     UiKit::kAccent);
     close->onClick.push_back([ad] { ad->OnClickClose(); });
-    if (adverts) adverts->SetPresenter(ad);
+    if (adverts) {
+        adverts->SetPresenter(ad);
+        // The maker's other games take turns.
+        std::vector<HouseAdverts::Game> games;
+        for (const char* title : {"Cindervale", "Finmarrow", "Kelpwick", "Tarnpool", "Shoalcraft", "Orbwarden"})
+            games.push_back({title, ""});
+        adverts->SetGames(games);
+    }
     return panel;
 }

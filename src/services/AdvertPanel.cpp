@@ -13,7 +13,7 @@ void AdvertPanel::Start() {
 void AdvertPanel::Present(const HouseAdverts::Game& game) {
     game_ = game;
     if (titulo) titulo->text = game.title;
-    if (descripcion && Idiomas::GetString) descripcion->text = Idiomas::GetString(game.title);
+    if (descripcion && Idiomas::GetString && !game.title.empty()) descripcion->text = Idiomas::GetString(game.title);
     gameObject().SetActive(true);
 }
 

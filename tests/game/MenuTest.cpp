@@ -1,0 +1,187 @@
+// Opening and closing the menu screens, notices, the sound switch and exit.
+#include <gtest/gtest.h>
+
+#include "TestGame.h"
+#include "platform/AudioSource.h"
+#include "platform/Image.h"
+#include "services/Publicidad.h"
+#include "services/SoundManager.h"
+
+using Estado = GameControl::Estado;
+
+namespace {
+bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+// Active click effects: the pool's objects that are switched on.
+int ClickEffectsOn(TestGame& g) {
+    int n = 0;
+    for (GameObject* p : g.scene->FindAll("Particulas"))
+        for (Transform* c : p->transform.children()) n += c->gameObject().activeSelf() ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+TEST(Menu, EachScreenButtonOpensItsScreenOverTheBackgroundAndBackCloses) {
+    struct Case {
+        const char* button;
+        const char* screen;
+    };
+    for (Case c : {Case{"BtCreditos", "Canvas_Creditos"}, Case{"BtComoJugar", "Canvas_ComoJugar"},
+                   Case{"BtConfigurar", "Canvas_Configurar"}, Case{"BtApariencia", "Canvas_Apariencia"},
+                   Case{"BtMarket", "Canvas_Market"}}) {
+        TestGame g;
+        g.ToMenu();
+        g.Sounds();
+        g.Click(c.button);
+        EXPECT_TRUE(Has(g.Sounds(), "boton")) << c.button;
+        EXPECT_EQ(GameControl::CanvasActivado, g.Find(c.screen)) << c.button;
+        g.StepSeconds(1);
+        // The appearance screen comes with an advert over it.
+        EXPECT_EQ(g.Active("Canvas_Publicidad"), std::string(c.button) == "BtApariencia");
+        if (g.Active("Canvas_Publicidad")) g.Click("BtCerrarPublicidad");
+        EXPECT_TRUE(g.Active(c.screen)) << c.button;
+        EXPECT_TRUE(g.Active("Canvas_BtBack"));
+        EXPECT_FALSE(g.Active("Canvas_Menu"));
+        EXPECT_FLOAT_EQ(g.Get<Image>("Canvas_Fondo")->color.a, 0.98f);
+        EXPECT_EQ(SoundManager::Instance->audioSource->state(), AudioSource::State::Paused);
+        g.Click("BtBack");
+        g.StepSeconds(1);
+        EXPECT_FALSE(g.Active(c.screen)) << c.button;
+        EXPECT_TRUE(g.Active("Canvas_Menu"));
+        EXPECT_FALSE(g.Active("Canvas_Fondo"));
+        EXPECT_EQ(GameControl::CanvasActivado, nullptr);
+        EXPECT_EQ(SoundManager::Instance->audioSource->state(), AudioSource::State::Playing)
+            << "back in the menu state starts the ambient sound again";
+    }
+}
+
+TEST(Menu, AScreenButtonDuringASlidePlaysOnlyTheClickEffect) {
+    TestGame g;
+    g.ToMenu();
+    g.Click("BtCreditos");
+    g.StepSeconds(1);
+    g.Click("BtBack");
+    ASSERT_TRUE(GameControl::animandoCanvas);
+    g.Sounds();
+    int before = ClickEffectsOn(g);
+    g.Click("BtConfigurar");
+    EXPECT_EQ(ClickEffectsOn(g), before + 1);
+    EXPECT_TRUE(g.Sounds().empty());
+    EXPECT_EQ(GameControl::CanvasActivado, nullptr);
+    g.StepSeconds(1);
+    EXPECT_FALSE(g.Active("Canvas_Configurar"));
+}
+
+TEST(Menu, TheAppearanceButtonAsksForAnAdvertEvenWhenASlideRefusesTheScreen) {
+    TestGame g;
+    g.ToMenu();
+    ASSERT_TRUE(g.ads.AnyLoaded());
+    g.Click("BtPlay");  // the menu starts sliding out
+    ASSERT_TRUE(GameControl::animandoCanvas);
+    // The appearance button is still on its way off the screen.
+    g.Click("BtApariencia");
+    g.Step();
+    EXPECT_EQ(g.ads.ShownCount(), 1);
+    EXPECT_NE(GameControl::CanvasActivado, g.Find("Canvas_Apariencia"));
+}
+
+TEST(Menu, BackBringsBackWhatTheStateShows) {
+    {
+        TestGame g;  // pause: the menu and the play button only
+        g.StartGame();
+        g.Click("BtPausa");
+        g.StepSeconds(1);
+        g.Click("BtCreditos");
+        g.StepSeconds(1);
+        g.Click("BtBack");
+        g.StepSeconds(1);
+        EXPECT_TRUE(g.Active("Canvas_Menu"));
+        EXPECT_TRUE(g.Active("Canvas_BtPlay"));
+        EXPECT_FALSE(g.Active("Canvas_Gameover"));
+        EXPECT_EQ(SoundManager::Instance->audioSource->state(), AudioSource::State::Paused);
+    }
+    {
+        TestGame g;  // game over: the game-over panel comes back too
+        g.StartGame();
+        GameControl::tiempo = 0.01f;
+        g.StepSeconds(4);
+        ASSERT_TRUE(g.Active("Canvas_Publicidad")) << "a game without an unlock ends with an advert";
+        g.Click("BtCerrarPublicidad");
+        g.Click("BtCreditos");
+        g.StepSeconds(1);
+        EXPECT_FALSE(g.Active("Canvas_Gameover"));
+        g.Click("BtBack");
+        g.StepSeconds(1);
+        EXPECT_TRUE(g.Active("Canvas_Gameover"));
+        EXPECT_TRUE(g.Active("Canvas_Menu"));
+    }
+}
+
+TEST(Menu, ANoticeEndingUnderAnOpenScreenHidesTheBackground) {
+    TestGame g;
+    g.ToMenu();
+    g.Click("BtCreditos");
+    g.StepSeconds(1);
+    g.gc().StartRoutine(GameControl::aviso("Bramblecot Village\nDestroyed"));
+    EXPECT_EQ(g.TextOf("TMP_aviso"), "Bramblecot Village\nDestroyed");
+    g.StepSeconds(1);
+    EXPECT_TRUE(g.Active("Canvas_Avisos"));
+    g.StepSeconds(3);
+    EXPECT_FALSE(g.Active("Canvas_Avisos"));
+    EXPECT_FALSE(g.Active("Canvas_Fondo"));
+    EXPECT_TRUE(g.Active("Canvas_Creditos")) << "the notice leaves the open screen alone";
+    EXPECT_EQ(GameControl::CanvasActivado, g.Find("Canvas_Creditos"));
+}
+
+TEST(Menu, SoundSwitchFromOffStoresOnPlaysTheClickAndStartsTheAmbient) {
+    auto store = std::make_shared<MemoryStore>();
+    store->SetInt("volumen", 0);
+    TestGame g(TestGame::Options{}, store);
+    g.ToMenu();
+    auto* picture = g.Get<Image>("img_sonido");
+    EXPECT_EQ(picture->sprite, g.gc().img_sonido_off);
+    EXPECT_FALSE(SoundManager::Instance->audioSource->isPlaying());
+    g.Sounds();
+    g.Click("BtSonido");
+    EXPECT_EQ(store->GetInt("volumen"), 1);
+    EXPECT_TRUE(Has(g.Sounds(), "boton"));
+    EXPECT_EQ(picture->sprite, g.gc().img_sonido_on);
+    EXPECT_TRUE(SoundManager::Instance->audioSource->isPlaying());
+    EXPECT_FALSE(g.audio.paused());
+    g.Click("BtSonido");
+    EXPECT_EQ(store->GetInt("volumen"), 0);
+    EXPECT_TRUE(g.audio.paused());
+    EXPECT_FALSE(SoundManager::Instance->audioSource->isPlaying());
+    EXPECT_TRUE(g.Sounds().empty());
+}
+
+TEST(Menu, RecordsWithoutANameOpensTheNameScreen) {
+    TestGame g;
+    g.ToMenu();
+    g.Click("BtRecords");
+    EXPECT_EQ(GameControl::CanvasActivado, g.Find("Canvas_Nombre"));
+    EXPECT_FALSE(g.Active("Canvas_Records"));
+}
+
+TEST(Menu, RecordsWithANameShowsTheLoadingNoticeAndActivatesTheRecordsScreen) {
+    TestGame g;
+    g.store->SetString("nombre", "Ana");
+    g.ToMenu();
+    g.Click("BtRecords");
+    EXPECT_EQ(g.TextOf("TMP_aviso"), "Loading ...");
+    EXPECT_EQ(GameControl::CanvasActivado, g.Find("Canvas_Avisos"));
+    EXPECT_TRUE(g.Active("Canvas_Records"));
+    // The player leaves before the table arrives: the answer hides the records again.
+    g.StepSeconds(1);
+    g.Click("BtBack");
+    GameControl::Open_Records();
+    EXPECT_FALSE(g.Active("Canvas_Records"));
+    EXPECT_EQ(g.TextOf("TMP_aviso"), "");
+}
+
+TEST(Menu, ExitAsksTheDeviceToQuit) {
+    TestGame g;
+    g.ToMenu();
+    g.Click("BtExit");
+    EXPECT_TRUE(g.device.quitRequested);
+}

@@ -1,0 +1,96 @@
+// Skins earned at the end of a game, their notice and the advert after it.
+#include <gtest/gtest.h>
+
+#include "TestGame.h"
+#include "world/Aldeas.h"
+
+namespace {
+void MarkAllVillages(KeyValueStore& store, int value) {
+    for (int i = 0; i < Aldeas::Instance->GetNumeroAldeas(); ++i) store.SetInt("aldea_" + std::to_string(i), value);
+}
+}  // namespace
+
+TEST(Unlocks, AtMostOneSkinPerGameInTheOrderElectricIceSonicAcid) {
+    struct Case {
+        int destroyedThisGame;
+        std::vector<std::string> alreadyUnlocked;
+        bool everyVillageDestroyed;
+        std::string unlocked;  // empty: none
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {4, {}, false, "dragon_hielo", "DragonIce\nUnlocked"},
+        {4, {"dragon_hielo"}, false, "dragon_sonico", "DragonSonic\nUnlocked"},
+        {3, {"dragon_hielo"}, false, "dragon_sonico", "DragonSonic\nUnlocked"},
+        {3, {"dragon_hielo", "dragon_sonico"}, false, "dragon_acido", "DragonAcid\nUnlocked"},
+        {2, {}, false, "dragon_acido", "DragonAcid\nUnlocked"},
+        {1, {}, false, "", ""},
+        {0, {}, true, "dragon_electrico", "DragonElectric\nUnlocked"},
+        {4, {}, true, "dragon_electrico", "DragonElectric\nUnlocked"},
+        {4, {"dragon_electrico"}, true, "dragon_hielo", "DragonIce\nUnlocked"},
+        {4, {"dragon_hielo", "dragon_sonico", "dragon_acido"}, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        TestGame g;
+        g.ToMenu();
+        for (auto& key : c.alreadyUnlocked) g.store->SetInt(key, 1);
+        MarkAllVillages(*g.store, c.everyVillageDestroyed ? 1 : 0);
+        GameControl::aldeas_destruidas_partida = c.destroyedThisGame;
+        auto before = g.store->All();
+        g.gc().Desbloqueos();
+        int newly = 0;
+        for (const char* key : {"dragon_acido", "dragon_sonico", "dragon_hielo", "dragon_electrico"}) {
+            bool was = std::find(c.alreadyUnlocked.begin(), c.alreadyUnlocked.end(), key) != c.alreadyUnlocked.end();
+            if (!was && g.store->GetInt(key) == 1) {
+                ++newly;
+                EXPECT_EQ(key, c.unlocked) << c.destroyedThisGame;
+            }
+        }
+        EXPECT_EQ(newly, c.unlocked.empty() ? 0 : 1) << c.destroyedThisGame;
+        EXPECT_EQ(g.TextOf("TMP_aviso"), c.notice);
+        EXPECT_EQ(GameControl::aldeas_destruidas_partida, 0) << "every check clears the game's count";
+    }
+}
+
+TEST(Unlocks, TheNoticeIsInThePlayersLanguage) {
+    TestGame g(TestGame::Options{.language = SystemLanguage::Spanish});
+    g.ToMenu();
+    GameControl::aldeas_destruidas_partida = 4;
+    g.gc().Desbloqueos();
+    EXPECT_EQ(g.TextOf("TMP_aviso"), "DragonHielo\nDesbloqueado");
+}
+
+TEST(Unlocks, TheAdvertComesThreeSecondsLaterWithAnUnlockAndAtOnceWithout) {
+    for (int destroyed : {4, 0}) {
+        TestGame g;
+        g.ToMenu();
+        ASSERT_TRUE(g.ads.AnyLoaded());
+        GameControl::aldeas_destruidas_partida = destroyed;
+        g.gc().Desbloqueos();
+        g.Step();
+        if (destroyed == 0) {
+            EXPECT_EQ(g.ads.ShownCount(), 1);
+            continue;
+        }
+        EXPECT_EQ(g.ads.ShownCount(), 0);
+        g.StepSeconds(2.9);
+        EXPECT_EQ(g.ads.ShownCount(), 0);
+        g.StepSeconds(0.15);
+        EXPECT_EQ(g.ads.ShownCount(), 1);
+        EXPECT_FALSE(g.Active("Canvas_Avisos") && g.Find("Canvas_Avisos")->activeSelf() &&
+                     !GameControl::animandoCanvas)
+            << "the notice is leaving as the advert comes";
+    }
+}
+
+TEST(Unlocks, AGameEndRunsTheCheckAfterTheLanding) {
+    TestGame g;
+    g.StartGame();
+    GameControl::aldeas_destruidas_partida = 2;
+    GameControl::tiempo = 0.01f;
+    g.StepSeconds(2);
+    EXPECT_EQ(g.store->GetInt("dragon_acido"), 0);
+    g.StepSeconds(1.3);
+    EXPECT_EQ(g.store->GetInt("dragon_acido"), 1);
+    EXPECT_EQ(g.TextOf("TMP_aviso"), "DragonAcid\nUnlocked");
+}
