@@ -1,0 +1,115 @@
+// The executable's command line, scripted runs and state dumps.
+#include <gtest/gtest.h>
+
+#include "RunGame.h"
+
+namespace {
+bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+}  // namespace
+
+TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
+    struct Case {
+        const char* args;
+        const char* named;
+    };
+    for (Case c : {Case{"--bogus", "--bogus"}, Case{"--headless --dt", "--dt"}, Case{"--headless --dt -1", "--dt"},
+                   Case{"--headless --seconds abc", "--seconds"}, Case{"--lang fr", "--lang"},
+                   Case{"--seed -3", "--seed"}, Case{"--size 12", "--size"},
+                   Case{"--records-url ftp://x", "--records-url"}}) {
+        RunResult r = RunGame(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(Contains(r.err, c.named)) << c.args << " -> " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    RunResult help = RunGame("--help");
+    EXPECT_EQ(help.status, 0);
+    ASSERT_FALSE(help.lines.empty());
+    EXPECT_TRUE(Contains(help.lines[0], "usage"));
+    RunResult version = RunGame("--version");
+    EXPECT_EQ(version.status, 0);
+    ASSERT_EQ(version.lines.size(), 1u);
+    EXPECT_TRUE(Contains(version.lines[0], "emberkeep"));
+}
+
+TEST(Scripts, AMalformedLineStopsTheRunBeforeTheFirstFrameNamingTheLine) {
+    std::string dir = TempDir("script");
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    for (Case c : {Case{"1 dump\nx click BtPlay\n", "line 2"}, Case{"# comment\n\n1 fly away\n", "line 3"},
+                   Case{"1 axis Sideways 1\n", "line 1"}, Case{"1 axis Horizontal 2\n", "line 1"},
+                   Case{"1 toggle toogle_vibracion maybe\n", "line 1"}, Case{"1 accel 1 2\n", "line 1"},
+                   Case{"1 dump now\n", "line 1"}}) {
+        std::string script = WriteFile(dir, "bad.txt", c.text);
+        RunResult r = RunGame("--headless --data-dir " + dir + "/data --script " + script + " --seconds 2");
+        EXPECT_EQ(r.status, 2) << c.text;
+        EXPECT_TRUE(Contains(r.err, c.line)) << c.text << " -> " << r.err;
+        EXPECT_TRUE(r.lines.empty()) << "no frame ran: " << c.text;
+    }
+}
+
+TEST(Scripts, AnActionOnAMissingObjectEndsTheRunWithTwo) {
+    std::string dir = TempDir("missing");
+    std::string script = WriteFile(dir, "s.txt", "1 dump\n2 click NoSuchButton\n3 dump\n");
+    RunResult r = RunGame("--headless --data-dir " + dir + "/data --script " + script + " --seconds 5");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Contains(r.err, "line 2")) << r.err;
+    EXPECT_EQ(r.lines.size(), 1u);
+}
+
+TEST(Scripts, InspectReportsObjectsAndAmbiguousNames) {
+    std::string dir = TempDir("inspect");
+    std::string script = WriteFile(dir, "s.txt",
+                                   "0.5 inspect tx_crono\n0.5 inspect NoSuchThing\n0.5 inspect Canvas_Menu/BtPlay\n"
+                                   "0.5 inspect Canvas_BtPlay/BtPlay\n0.6 quit\n");
+    RunResult r = RunGame("--headless --data-dir " + dir + "/data --script " + script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_TRUE(Contains(r.lines[0], "\"inspect\":\"tx_crono\",\"exists\":true,\"active\":false,\"text\":\"00:00\""))
+        << r.lines[0];
+    EXPECT_TRUE(Contains(r.lines[1], "\"exists\":false")) << r.lines[1];
+    EXPECT_TRUE(Contains(r.lines[2], "\"exists\":false")) << "BtPlay is not under the menu: " << r.lines[2];
+    EXPECT_TRUE(Contains(r.lines[3], "\"exists\":true")) << r.lines[3];
+}
+
+TEST(Scripts, FirstLaunchThenLaterLaunchOnTheSameDataFolder) {
+    std::string dir = TempDir("launch");
+    std::string script = WriteFile(dir, "s.txt", "10.1 dump\n11 dump\n");
+    std::string args = "--headless --data-dir " + dir + "/data --script " + script + " --seconds 11.5 --seed 3";
+    RunResult first = RunGame(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.lines.size(), 2u);
+    EXPECT_TRUE(Contains(first.lines[0], "\"estado\":\"inicio\""));
+    EXPECT_TRUE(Contains(first.lines[0], "\"panels\":[\"Canvas_Fondo\",\"Canvas_ComoJugar\",\"Canvas_BtBack\"]"))
+        << first.lines[0];
+    EXPECT_TRUE(Contains(first.lines[1], "\"fondo_alpha\":0.8,")) << first.lines[1];
+    EXPECT_TRUE(Contains(first.lines[1], "\"MostrarAlInicio\":0"));
+    RunResult later = RunGame(args);
+    ASSERT_EQ(later.status, 0) << later.err;
+    ASSERT_EQ(later.lines.size(), 2u);
+    EXPECT_TRUE(Contains(later.lines[1], "\"panels\":[\"Canvas_Menu\",\"Canvas_BtPlay\"]")) << later.lines[1];
+    EXPECT_TRUE(Contains(later.lines[1], "\"title\":\"shown\"")) << later.lines[1];
+}
+
+TEST(Scripts, PlayPauseAndResumeFromAScript) {
+    std::string dir = TempDir("play");
+    std::string data = dir + "/data";
+    ASSERT_EQ(RunGame("--headless --data-dir " + data + " --seconds 11").status, 0);
+    std::string script = WriteFile(dir, "s.txt",
+                                   "11 click BtPlay\n11 dump\n13 dump\n17 dump\n17.5 click BtPausa\n18 dump\n"
+                                   "20 dump\n20.5 click BtPlay\n21 dump\n");
+    RunResult r = RunGame("--headless --data-dir " + data + " --script " + script + " --seconds 22 --seed 1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 6u);
+    EXPECT_TRUE(Contains(r.lines[0], "\"tx_crono\":\"02:30\",\"tx_Puntos\":\"0\"")) << r.lines[0];
+    EXPECT_TRUE(Contains(r.lines[1], "\"estado\":\"inicio\"")) << "still turning: " << r.lines[1];
+    EXPECT_TRUE(Contains(r.lines[2], "\"estado\":\"play\"")) << r.lines[2];
+    EXPECT_TRUE(Contains(r.lines[3], "\"estado\":\"pausa\"")) << r.lines[3];
+    auto clock = [](const std::string& line) { return line.substr(line.find("\"tiempo\":"), 20); };
+    EXPECT_EQ(clock(r.lines[3]), clock(r.lines[4])) << "the clock stands still in pause";
+    EXPECT_TRUE(Contains(r.lines[5], "\"estado\":\"play\"")) << r.lines[5];
+}
