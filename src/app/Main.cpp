@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Autopilot.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/Script.h"
@@ -22,10 +23,14 @@ int RunHeadless(const CommandLine& options, std::vector<ScriptAction> actions) {
         return 1;
     }
     ScriptRunner runner(session, std::move(actions), std::cout);
+    Autopilot pilot(session);
     for (;;) {
         if (options.seconds && Time::time >= *options.seconds - 1e-9) break;
         ScriptRunner::Result result = ScriptRunner::Result::Continue;
-        session.Frame(options.dt, [&] { result = runner.RunDue(); });
+        session.Frame(options.dt, [&] {
+            result = runner.RunDue();
+            if (options.autopilot) pilot.Act();
+        });
         if (result == ScriptRunner::Result::Error) {
             std::cerr << "emberkeep: " << runner.error() << "\n";
             return 2;

@@ -5,6 +5,7 @@
 #include "app/Script.h"
 
 #if defined(EMBERKEEP_DESKTOP) && __has_include("platform/sdl/SdlPlatform.h")
+#include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "platform/Time.h"
@@ -35,6 +36,7 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
     }
     ScriptRunner runner(session, std::move(actions), std::cout);
     runner.windowRun = true;
+    Autopilot pilot(session);
     double last = platform->NowSeconds();
     bool open = true;
     while (open) {
@@ -47,6 +49,7 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
         session.Frame(dt, [&] {
             open = platform->PollEvents(session.scene());
             result = runner.RunDue();
+            if (options.autopilot) pilot.Act();
         });
         platform->Render(session.scene());
         std::string shot = runner.TakeScreenshotRequest();
