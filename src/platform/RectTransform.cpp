@@ -8,7 +8,10 @@ void RectTransform::OnDetached() { transform().rect_ = nullptr; }
 RectTransform::Rect RectTransform::ParentRect() const {
     if (auto* canvas = gameObject().GetComponent<Canvas>()) return {0, 0, canvas->size.x, canvas->size.y};
     Transform* p = transform().parent();
-    if (p && p->rect()) return p->rect()->CanvasRect();
+    if (!p) return {0, 0, 1280, 720};
+    // A canvas object needs no RectTransform of its own to lay out its widgets.
+    if (auto* canvas = p->gameObject().GetComponent<Canvas>()) return {0, 0, canvas->size.x, canvas->size.y};
+    if (p->rect()) return p->rect()->CanvasRect();
     return {0, 0, 1280, 720};
 }
 
