@@ -23,7 +23,12 @@ std::optional<std::uint16_t> ParsePort(std::string_view digits) {
 std::optional<ListenAddress> ListenAddress::Parse(std::string_view text, std::string* error) {
     const auto colon = text.rfind(':');
     auto fail = [&](const char* why) {
-        if (error) *error = "'" + std::string(text) + "' is not ADDR:PORT (" + why + ")";
+        // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
+        if (error) {
+            std::string message(1, '\'');
+            message.append(text).append("' is not ADDR:PORT (").append(why).append(")");
+            *error = std::move(message);
+        }
         return std::nullopt;
     };
     if (colon == std::string_view::npos) return fail("no port");

@@ -28,6 +28,11 @@ public:
     virtual bool Submit(std::string_view name, std::int64_t points, std::string* error) = 0;
     // The best `limit` rows, best first, ties by who reached the score first.
     virtual bool Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) = 0;
+    // Submit, then Best: what one request of the game does.
+    virtual bool SubmitAndRank(std::string_view name, std::int64_t points, std::size_t limit,
+                               std::vector<RankedEntry>* out, std::string* error) {
+        return Submit(name, points, error) && Best(limit, out, error);
+    }
     // Releases the database; later calls fail.
     virtual void Close() = 0;
 };

@@ -52,7 +52,7 @@ ServerResponse RecordsEndpoint::Submit(std::string_view rawQuery) {
     const auto& [name, points] = *parsed.submission;
     std::string error;
     std::vector<RankedEntry> best;
-    if (!store_.Submit(name, points, &error) || !store_.Best(kTableSize, &best, &error)) {
+    if (!store_.SubmitAndRank(name, points, kTableSize, &best, &error)) {
         ServerResponse response = Text(503, "the records table is unavailable, try again later\n");
         response.logName = name;
         response.logDetail = error;

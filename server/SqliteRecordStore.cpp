@@ -57,17 +57,45 @@ SqliteRecordStore::SqliteRecordStore(std::string path) : path_(std::move(path)) 
 SqliteRecordStore::~SqliteRecordStore() { Close(); }
 
 bool SqliteRecordStore::Open(std::string* error) {
-    std::lock_guard lock(mutex_);
-    CloseLocked();
+    bool opened = false;
+    executor_.Run([&] { opened = OpenHere(error); });
+    return opened;
+}
+
+bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::string* error) {
+    bool stored = false;
+    executor_.Run([&] { stored = SubmitHere(name, points, error); });
+    return stored;
+}
+
+bool SqliteRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
+    bool read = false;
+    executor_.Run([&] { read = BestHere(limit, out, error); });
+    return read;
+}
+
+bool SqliteRecordStore::SubmitAndRank(std::string_view name, std::int64_t points, std::size_t limit,
+                                      std::vector<RankedEntry>* out, std::string* error) {
+    bool done = false;
+    executor_.Run([&] { done = SubmitHere(name, points, error) && BestHere(limit, out, error); });
+    return done;
+}
+
+void SqliteRecordStore::Close() {
+    executor_.Run([&] { CloseHere(); });
+}
+
+bool SqliteRecordStore::OpenHere(std::string* error) {
+    CloseHere();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         Fail("cannot open records database '" + path_ + "'", error);
-        CloseLocked();
+        CloseHere();
         return false;
     }
     checkpointer_ = std::make_unique<SqliteCheckpointer>(path_);
     if (!Configure(error) || !checkpointer_->Start(error)) {
-        CloseLocked();
+        CloseHere();
         return false;
     }
     checkpointer_->Watch(db_);
@@ -83,8 +111,7 @@ bool SqliteRecordStore::Configure(std::string* error) {
            Prepare(kUpsert, &upsert_, error) && Prepare(kBest, &best_, error);
 }
 
-bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::string* error) {
-    std::lock_guard lock(mutex_);
+bool SqliteRecordStore::SubmitHere(std::string_view name, std::int64_t points, std::string* error) {
     if (!db_) return Fail("records database is closed", error);
     StatementReset reset(upsert_);
     sqlite3_bind_text(upsert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
@@ -94,8 +121,7 @@ bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::
     return true;
 }
 
-bool SqliteRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
-    std::lock_guard lock(mutex_);
+bool SqliteRecordStore::BestHere(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
     if (!db_) return Fail("records database is closed", error);
     StatementReset reset(best_);
     const auto maxLimit = static_cast<std::size_t>(std::numeric_limits<sqlite3_int64>::max());
@@ -112,11 +138,6 @@ bool SqliteRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, s
     return true;
 }
 
-void SqliteRecordStore::Close() {
-    std::lock_guard lock(mutex_);
-    CloseLocked();
-}
-
 std::int64_t SqliteRecordStore::NextReached() {
     // Strictly increasing within this process even if the clock steps back,
     // so two submissions here never tie.
@@ -126,7 +147,7 @@ std::int64_t SqliteRecordStore::NextReached() {
     return lastReached_;
 }
 
-void SqliteRecordStore::CloseLocked() {
+void SqliteRecordStore::CloseHere() {
     // The checkpointer goes first: closing the last connection merges the WAL.
     if (checkpointer_) checkpointer_->Stop();
     checkpointer_.reset();

@@ -5,6 +5,13 @@
 #include "ChildProcess.h"
 #include "TestServer.h"
 
+// GnuTLS keeps what it parsed of a certificate it then rejects (seen with
+// GnuTLS 3.7 under libmicrohttpd 0.9.75); without this, sanitizer builds fail
+// the garbage-certificate case at exit for a leak that is not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:gnutls_x509_crt_init\nleak:gnutls_subject_alt_names_init\nleak:libtasn1.so\n";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
