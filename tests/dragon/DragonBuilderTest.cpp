@@ -16,6 +16,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "scene/DragonBuilder.h"
+#include "scene/GameSceneBuilder.h"
 
 namespace {
 // Counts what the breath touches.
@@ -155,7 +156,7 @@ TEST(DragonBuilder, WiringReachesTheSpeedSliderLabelBasePlaneAndBreathButton) {
 }
 
 TEST(DragonBuilder, WiringWithoutTheWorldOrInterfaceLeavesTheDragonFlyingAlone) {
-    GameControl::ResetClassState();
+    GameSceneBuilder::ResetClassState();
     Scene scene;
     scene.BeginConstruction();
     GameObject* dragon = DragonBuilder::Build(scene);
@@ -168,6 +169,6 @@ TEST(DragonBuilder, WiringWithoutTheWorldOrInterfaceLeavesTheDragonFlyingAlone) 
     scene.input.SetAxis("Horizontal", 1);
     for (int i = 0; i < 10; ++i) scene.Step(1.0f / 64);
     EXPECT_FLOAT_EQ(dc->camaraPitchY, 10);
-    GameControl::ResetClassState();
+    GameSceneBuilder::ResetClassState();
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "scene/DragonBuilder.h"
+#include "scene/GameSceneBuilder.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -24,8 +25,8 @@ std::shared_ptr<const AudioClip> Clip(const std::string& name) {
 }  // namespace
 
 DragonTestScene::DragonTestScene() {
-    GameControl::ResetClassState();
-    SoundManager::ResetClassState();
+    // Other tests in this process may have left a whole game's class-wide state behind.
+    GameSceneBuilder::ResetClassState();
     Services services;
     services.store = &store;
     services.device = &device;
@@ -60,8 +61,7 @@ DragonTestScene::DragonTestScene() {
 
 DragonTestScene::~DragonTestScene() {
     scene.reset();
-    GameControl::ResetClassState();
-    SoundManager::ResetClassState();
+    GameSceneBuilder::ResetClassState();
 }
 
 GameObject* DragonTestScene::Panel(const std::string& name) { return scene->CreateObject(name); }
