@@ -131,7 +131,8 @@ void Physics::SimulateParticles() {
     for (Hit& h : hits) {
         GameObject* emitter = h.emitter.get();
         GameObject* other = h.other.get();
-        if (!emitter || !other) continue;
+        // An earlier hit's hook may have hidden either side (a burnt house, a dead dragon).
+        if (!emitter || !other || !emitter->activeInHierarchy() || !other->activeInHierarchy()) continue;
         for (std::size_t i = 0; i < emitter->components().size(); ++i) emitter->components()[i]->OnParticleCollision(*other);
     }
 }
@@ -155,12 +156,14 @@ void Physics::FindTriggerEnters() {
     }
     touching_ = std::move(now);
     for (auto& [a, b] : enters) {
-        // Either side may be gone by the time its turn comes.
+        // Either side may be gone, or hidden by an earlier enter's hook (a
+        // swallowed villager), by the time its turn comes: hidden objects hear nothing.
         ObjRef ga(a->gameObject()), gb(b->gameObject());
         CompRef<Collider> ca(a), cb(b);
-        if (ga && cb)
+        auto bothShown = [&] { return ga && gb && ga->activeInHierarchy() && gb->activeInHierarchy(); };
+        if (bothShown())
             for (std::size_t i = 0; ga && i < ga->components().size(); ++i) ga->components()[i]->OnTriggerEnter(*cb);
-        if (gb && ca)
+        if (bothShown())
             for (std::size_t i = 0; gb && i < gb->components().size(); ++i) gb->components()[i]->OnTriggerEnter(*ca);
     }
 }
