@@ -209,6 +209,23 @@ TEST(EngineParticle, HiddenEmitterStopsAndComesBackEmpty) {
     EXPECT_TRUE(Near(b.ps->particles()[0].position, {0, 0, 0}));
 }
 
+// The first particle's hit burns the house down (hides it): the other
+// particles of that frame hit nothing more.
+TEST(EngineParticle, HitThatHidesTheTargetEndsItsHits) {
+    Breath b;
+    b.ps->collision.enabled = true;
+    b.ps->collision.killOnHit = false;
+    b.ps->burst = 3;
+    b.Target("House", {0, 0, 5});
+    struct Burn : Component {
+        void OnParticleCollision(GameObject& other) override { other.SetActive(false); }
+    };
+    b.head->AddComponent<Burn>();
+    b.ps->Play();
+    b.Frames(9);
+    EXPECT_EQ(b.log, (Log{"4:House"}));
+}
+
 TEST(EngineParticle, HitThatDestroysTheTargetReportsItOnce) {
     Breath b;
     b.ps->collision.enabled = true;

@@ -289,6 +289,35 @@ TEST(EnginePhysics, HugeShapesAndQueriesStillMeetTheirNeighbours) {
     EXPECT_EQ(all.size(), 2u);
 }
 
+// The bite swallows a villager at its enter: the hidden villager hears no
+// enter of its own, nor the second zone's.
+TEST(EnginePhysics, ObjectHiddenByAnEarlierEnterHearsNoMore) {
+    Scene scene;
+    Log log;
+    struct Swallow : Component {
+        void OnTriggerEnter(Collider& other) override {
+            if (other.gameObject().name == "Villager") other.gameObject().SetActive(false);
+        }
+    };
+    GameObject* bite = scene.CreateObject("Bite");
+    AddShape(bite, Sphere(1, true));
+    bite->AddComponent<Swallow>();
+    bite->AddComponent<EnterLog>(log);
+    GameObject* alarm = scene.CreateObject("Alarm");
+    alarm->transform.localPosition = {1.5f, 0, 0};
+    AddShape(alarm, Sphere(1, true));
+    alarm->AddComponent<EnterLog>(log);
+    GameObject* villager = scene.CreateObject("Villager");
+    villager->transform.localPosition = {0.8f, 0, 0};
+    AddShape(villager, Sphere(0.5f));
+    villager->AddComponent<EnterLog>(log);
+    scene.Step(kDt);
+    std::sort(log.begin(), log.end());
+    // Bite and Alarm touch each other too; the villager is gone after the bite.
+    EXPECT_EQ(log, (Log{"1:Alarm<-Bite", "1:Bite<-Alarm", "1:Bite<-Villager"}));
+    EXPECT_FALSE(villager->activeInHierarchy());
+}
+
 TEST(EnginePhysics, DestroyedColliderLeavesNoContactBehind) {
     Scene scene;
     Log log;
