@@ -44,13 +44,20 @@ void PostgresConnectionPool::Release(pg_conn* connection) {
     released_.notify_one();
 }
 
-void PostgresConnectionPool::Close() {
+void PostgresConnectionPool::DiscardIdle() {
     std::lock_guard lock(mutex_);
-    closed_ = true;
     for (pg_conn* connection : idle_) PQfinish(connection);
     open_ -= static_cast<unsigned>(idle_.size());
     idle_.clear();
     released_.notify_all();
+}
+
+void PostgresConnectionPool::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    DiscardIdle();
 }
 
 std::string PostgresConnectionPool::LastError(pg_conn* connection) {

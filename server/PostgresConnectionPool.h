@@ -24,7 +24,11 @@ public:
     // Hands a connection back; a broken one is dropped so the next borrower
     // connects afresh (the server may have restarted).
     void Release(pg_conn* connection);
-    // Drops every idle connection; borrowed ones are dropped on release.
+    // Drops every idle connection: after one went bad (a restarted database)
+    // the others most likely have too, and each would fail one request.
+    void DiscardIdle();
+    // Drops every idle connection and refuses new borrowers; borrowed ones
+    // are dropped on release.
     void Close();
 
     // The connection's last error as one line (libpq's run over several).

@@ -81,6 +81,7 @@ Result RunWithReconnect(PostgresConnectionPool* pool, const char* sql,
             if (error) *error = "PostgreSQL: " + PostgresConnectionPool::LastError(borrowed.get());
             return Result(nullptr, &PQclear);
         }
+        pool->DiscardIdle();
     }
     return Result(nullptr, &PQclear);
 }

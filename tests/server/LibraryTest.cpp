@@ -106,4 +106,28 @@ TEST(Library, PostgresInstancesShareOneTable) {
     EXPECT_EQ(client.Get(TestHttpClient::SubmitUrl(second.BaseUrl(), "Ana", "1")).Fields()[0], "shared");
 }
 
+TEST(Library, PostgresStoreReconnectsAfterTheDatabaseRestarts) {
+    std::string error;
+    PostgresInstance* postgres = PostgresInstance::Shared(&error);
+    ASSERT_NE(postgres, nullptr) << error;
+    records::ServerOptions options;
+    options.postgres = postgres->CreateDatabase(&error);
+    ASSERT_FALSE(options.postgres.empty()) << error;
+    options.accessLog = false;
+    records::RecordsServer server(options);
+    ASSERT_TRUE(server.Start(&error)) << error;
+    // Several connections in the pool, all broken by the restart.
+    std::vector<std::thread> warmers;
+    for (int t = 0; t < 4; ++t)
+        warmers.emplace_back([&, t] { TestHttpClient().Get(TestHttpClient::SubmitUrl(server.BaseUrl(), "w" + std::to_string(t), "1")); });
+    for (auto& warmer : warmers) warmer.join();
+
+    ASSERT_TRUE(postgres->Restart(&error)) << error;
+    TestHttpClient client;
+    for (int i = 0; i < 6; ++i) {
+        const auto reply = client.Get(TestHttpClient::SubmitUrl(server.BaseUrl(), "after" + std::to_string(i), "5"));
+        EXPECT_EQ(reply.status, 200) << i << ": " << reply.body;
+    }
+}
+
 }  // namespace

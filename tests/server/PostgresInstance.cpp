@@ -60,15 +60,22 @@ PostgresInstance* PostgresInstance::Shared(std::string* error) {
     return shared.get();
 }
 
-PostgresInstance::~PostgresInstance() {
+PostgresInstance::~PostgresInstance() { StopServer(); }
+
+void PostgresInstance::StopServer() {
     // SIGINT is PostgreSQL's fast shutdown.
     server_.Signal(SIGINT);
     server_.Wait(std::chrono::seconds(10));
 }
 
+bool PostgresInstance::Restart(std::string* error) {
+    StopServer();
+    return LaunchServer(error);
+}
+
 bool PostgresInstance::Start(std::string* error) {
-    const std::string binDir = FindBinDir();
-    if (binDir.empty()) {
+    binDir_ = FindBinDir();
+    if (binDir_.empty()) {
         *error = "PostgreSQL server binaries not found (looked for /usr/lib/postgresql/*/bin/initdb); "
                  "install the Debian package postgresql";
         return false;
@@ -87,10 +94,14 @@ bool PostgresInstance::Start(std::string* error) {
             return false;
         }
     }
-    if (!InitCluster(binDir, error)) return false;
+    if (!InitCluster(binDir_, error)) return false;
     port_ = FreeLoopbackPort();
+    return LaunchServer(error);
+}
+
+bool PostgresInstance::LaunchServer(std::string* error) {
     ChildProcess::Launch launch;
-    launch.argv = {binDir + "/postgres", "-D", dir_.File("data"), "-k", dir_.Path(),
+    launch.argv = {binDir_ + "/postgres", "-D", dir_.File("data"), "-k", dir_.Path(),
                    "-p", std::to_string(port_), "-c", "listen_addresses=127.0.0.1",
                    "-c", "fsync=off", "-c", "full_page_writes=off", "-c", "max_connections=200"};
     launch.uid = uid_;

@@ -23,12 +23,19 @@ public:
     // A new empty database; its libpq conninfo.
     std::string CreateDatabase(std::string* error);
     std::string Conninfo(const std::string& database) const;
+    // Stops the server and starts it again on the same port, as an operator
+    // restarting the database would; connections open before are gone.
+    bool Restart(std::string* error);
 
 private:
     PostgresInstance() = default;
     bool Start(std::string* error);
     bool InitCluster(const std::string& binDir, std::string* error);
     bool WaitUntilReady(std::string* error);
+    bool LaunchServer(std::string* error);
+    void StopServer();
+
+    std::string binDir_;
 
     TempDir dir_;
     ChildProcess server_;
