@@ -162,16 +162,26 @@ void Scene::RunFrameAfterInput() {
 }
 
 void Scene::RunStarts() {
+    // Shown but switched off (enabled == false): it waits in the queue and
+    // starts at the first frame it is on.
+    std::vector<Component*> waiting;
     // Objects made by a Start get their own Start in the same pass.
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;
+        if (c->started_ || c->gameObject().destroyed() || !c->gameObject().activeInHierarchy()) {
+            c->startQueued_ = false;
+            continue;
+        }
+        if (!c->enabled) {
+            waiting.push_back(c);
+            continue;
+        }
         c->startQueued_ = false;
-        if (c->started_ || c->gameObject().destroyed() || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
-    startQueue_.clear();
+    startQueue_.swap(waiting);
 }
 
 void Scene::RunUpdates() {
