@@ -249,6 +249,25 @@ TEST(EngineFrameOrder, HiddenBeforeItsFirstFrameStartsOnceShown) {
     EXPECT_TRUE(Contains(log, "C.Start@2"));
 }
 
+// `enabled` switches a component's Update off and on; one that starts out
+// disabled gets its Start once it is enabled.
+TEST(EngineFrameOrder, DisabledComponentStartsWhenEnabled) {
+    Scene scene;
+    Log log;
+    GameObject* go = scene.CreateObject("Go");
+    auto* c = go->AddComponent<Lifecycle>(log, "C");
+    c->enabled = false;
+    scene.Step(kDt);
+    scene.Step(kDt);
+    c->enabled = true;
+    scene.Step(kDt);
+    c->enabled = false;
+    scene.Step(kDt);
+    c->enabled = true;
+    scene.Step(kDt);
+    EXPECT_EQ(log, (Log{"C.Awake@0", "C.OnEnable@0", "C.Start@3", "C.Update@3", "C.Update@5"}));
+}
+
 TEST(EngineFrameOrder, UpdatesFollowCreationOrderNotHierarchy) {
     Scene scene;
     Log log;
