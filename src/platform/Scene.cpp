@@ -31,7 +31,15 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
 
 GameObject* Scene::Instantiate(const Template& prefab, GameObject* parent) {
     BeginConstruction();
-    GameObject* root = prefab.Build(*this, parent);
+    GameObject* root = nullptr;
+    try {
+        root = prefab.Build(*this, parent);
+    } catch (...) {
+        // A failing recipe must not leave the scene constructing for good;
+        // what it built so far wakes as usual.
+        EndConstruction();
+        throw;
+    }
     EndConstruction();
     return root;
 }
