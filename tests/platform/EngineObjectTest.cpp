@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,26 @@ TEST(EngineObject, InstantiateBuildsTheTemplateThenWakesIt) {
     log.clear();
     a->FindChild("Smoke")->SetActive(true);
     EXPECT_EQ(log, (Log{"Smoke.Awake", "Smoke.OnEnable"}));
+}
+
+// A recipe that throws (a missing asset) or is empty: the error reaches the
+// caller, and the scene is not left constructing for good.
+TEST(EngineObject, FailedTemplateDoesNotLeaveTheSceneConstructing) {
+    Scene scene;
+    Log log;
+    Template broken("Broken", [&](Scene& s, GameObject*) -> GameObject* {
+        s.CreateObject("Half")->AddComponent<Hooks>(log, "Half");
+        throw std::runtime_error("no such mesh");
+    });
+    EXPECT_THROW(scene.Instantiate(broken), std::runtime_error);
+    EXPECT_FALSE(scene.constructing());
+    EXPECT_EQ(log, (Log{"Half.Awake", "Half.OnEnable"})) << "what was built is woken, not lost";
+    EXPECT_THROW(scene.Instantiate(Template("Empty", nullptr)), std::bad_function_call);
+    EXPECT_FALSE(scene.constructing());
+
+    log.clear();
+    scene.CreateObject("After")->AddComponent<Hooks>(log, "After");
+    EXPECT_EQ(log, (Log{"After.Awake", "After.OnEnable"}));
 }
 
 TEST(EngineObject, NestedConstructionWakesAtTheOutermostEnd) {
