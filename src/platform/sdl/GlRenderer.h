@@ -1,0 +1,61 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/GlMeshCache.h"
+#include "platform/sdl/GlTextureCache.h"
+#include "platform/sdl/GlUiBatch.h"
+#include "platform/sdl/GlWorldRenderer.h"
+#include "platform/sdl/SceneGatherer.h"
+#include "platform/sdl/SdlTextCache.h"
+#include "platform/sdl/UiPainter.h"
+
+class Scene;
+
+// Draws a scene with the current GL context: the world, then the UI, into an
+// offscreen picture that is copied to the window, so the last frame can
+// still be read after it was shown.
+class GlRenderer {
+public:
+    struct Stats {
+        GlWorldRenderer::Stats world;
+        int uiDrawCalls = 0;
+        std::size_t textBlocks = 0;
+    };
+
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool Init(std::string* error);
+    // Draws into the offscreen picture and copies it to framebuffer 0.
+    void Render(const Scene& scene, int widthPx, int heightPx, double now);
+    // The last frame as RGB rows from the top; false before the first frame.
+    bool ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) const;
+
+    LightSettings& light() { return world_.light; }
+    UiStyle& uiStyle() { return painter_.style; }
+    Stats stats() const;
+
+private:
+    void EnsureTarget(int w, int h);
+    void FreeTarget();
+
+    GlMeshCache meshes_;
+    GlTextureCache textures_;
+    SdlTextCache text_;
+    GlWorldRenderer world_;
+    GlUiBatch batch_;
+    UiPainter painter_;
+    SceneGatherer gatherer_;
+    DrawList list_;
+    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    int width_ = 0, height_ = 0;
+    bool drawn_ = false;
+    std::uint64_t frames_ = 0;
+};

@@ -1,0 +1,168 @@
+#include "platform/sdl/GlUiBatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/sdl/Mat4.h"
+
+namespace {
+const char* kVertex = R"(
+layout(location = 0) in vec4 aPosUv;
+layout(location = 1) in vec4 aLocalHalf;
+layout(location = 2) in vec2 aRadiusShape;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vLocalHalf;
+out vec2 vRadiusShape;
+out vec4 vColor;
+void main() {
+    vUv = aPosUv.zw;
+    vLocalHalf = aLocalHalf;
+    vRadiusShape = aRadiusShape;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosUv.xy, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vLocalHalf;
+in vec2 vRadiusShape;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() {
+    vec4 c = vColor * texture(uTex, vUv);
+    float shape = vRadiusShape.y;
+    if (shape > 0.5) {
+        vec2 p = vLocalHalf.xy, h = vLocalHalf.zw;
+        float d;
+        if (shape < 1.5) {
+            float r = min(vRadiusShape.x, min(h.x, h.y));
+            vec2 q = abs(p) - h + vec2(r);
+            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        } else if (shape < 2.5) {
+            d = (length(p / h) - 1.0) * min(h.x, h.y);
+        } else {
+            float a = clamp(1.0 - dot(p / h, p / h), 0.0, 1.0);
+            c.a *= a * a * (3.0 - 2.0 * a);
+            d = -1.0;
+        }
+        // One pixel of soft edge.
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    outColor = c;
+}
+)";
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+}  // namespace
+
+GlUiBatch::~GlUiBatch() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool GlUiBatch::Init(GLuint whiteTexture, std::string* error) {
+    white_ = whiteTexture;
+    if (!program_.Build(kVertex, kFragment, "", error)) return false;
+    projection_ = program_.Uniform("uProjection");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, lx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, radius)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
+    glBindVertexArray(0);
+    vertices_.reserve(6 * 512);
+    return true;
+}
+
+void GlUiBatch::Begin(int widthPx, int heightPx) {
+    drawCalls_ = 0;
+    vertices_.clear();
+    glViewport(0, 0, widthPx, heightPx);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    blend_ = Blend::Alpha;
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    Mat4 p = Mat4::Ortho(0, static_cast<float>(widthPx), 0, static_cast<float>(heightPx));
+    glUniformMatrix4fv(projection_, 1, GL_FALSE, p.m);
+    glUniform1i(program_.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    texture_ = white_;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+}
+
+void GlUiBatch::Flush() {
+    if (vertices_.empty()) return;
+    // Text uploads bind their own textures between shapes: bind ours again.
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBindVertexArray(0);
+    ++drawCalls_;
+    vertices_.clear();
+}
+
+void GlUiBatch::Use(GLuint texture) {
+    if (!texture) texture = white_;
+    if (texture == texture_) return;
+    Flush();
+    texture_ = texture;
+}
+
+void GlUiBatch::SetBlend(Blend b) {
+    if (b == blend_) return;
+    Flush();
+    blend_ = b;
+    if (b == Blend::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlUiBatch::Push(const Vertex (&c)[4]) {
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(c[i]);
+}
+
+void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint texture, Uv uv) {
+    if (b.x1 <= b.x0 || b.y1 <= b.y0 || color.a <= 0) return;
+    Use(texture);
+    float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f;
+    auto s = static_cast<float>(shape);
+    Vertex v{b.x0, b.y0, uv.u0, uv.v0, -hx, -hy, hx, hy, radius, s, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
+    Vertex corners[4] = {v, v, v, v};
+    corners[1].x = b.x1, corners[1].u = uv.u1, corners[1].lx = hx;
+    corners[2].x = b.x1, corners[2].y = b.y1, corners[2].u = uv.u1, corners[2].v = uv.v1, corners[2].lx = hx, corners[2].ly = hy;
+    corners[3].y = b.y1, corners[3].v = uv.v1, corners[3].ly = hy;
+    Push(corners);
+}
+
+void GlUiBatch::Quad(const Vec2 (&p)[4], Color color) {
+    if (color.a <= 0) return;
+    Use(white_);
+    Vertex corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = {p[i].x, p[i].y, 0, 0, 0, 0, 1, 1, 0, 0, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
+    Push(corners);
+}
+
+void GlUiBatch::End() {
+    Flush();
+    SetBlend(Blend::Alpha);
+}

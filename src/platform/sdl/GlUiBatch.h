@@ -1,0 +1,57 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/sdl/GlProgram.h"
+
+// Screen shapes in pixels (origin lower-left), collected into one vertex
+// stream and drawn together until the texture or blending changes. Rounded
+// corners, circles and soft dots are cut out in the fragment shader, so
+// every shape is a single quad.
+class GlUiBatch {
+public:
+    enum class Shape { Plain = 0, Rounded = 1, Ellipse = 2, Soft = 3 };
+    enum class Blend { Alpha, Additive };
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    struct Uv {
+        float u0, v0, u1, v1;  // at (x0, y0) and (x1, y1)
+    };
+
+    GlUiBatch() = default;
+    ~GlUiBatch();
+    GlUiBatch(const GlUiBatch&) = delete;
+    GlUiBatch& operator=(const GlUiBatch&) = delete;
+
+    bool Init(GLuint whiteTexture, std::string* error);
+    void Begin(int widthPx, int heightPx);
+    void Rect(Box box, Color color, Shape shape = Shape::Plain, float radius = 0, GLuint texture = 0, Uv uv = {0, 0, 1, 1});
+    // A plain four-cornered shape (corners in order around it), untextured.
+    void Quad(const Vec2 (&corners)[4], Color color);
+    void SetBlend(Blend b);
+    void End();
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        float lx, ly, hx, hy;  // position from the centre, half size
+        float radius, shape;
+        std::uint8_t rgba[4];
+    };
+    void Use(GLuint texture);
+    void Flush();
+    void Push(const Vertex (&corners)[4]);
+
+    GlProgram program_;
+    GLint projection_ = -1;
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0, texture_ = 0;
+    Blend blend_ = Blend::Alpha;
+    std::vector<Vertex> vertices_;
+    int drawCalls_ = 0;
+};

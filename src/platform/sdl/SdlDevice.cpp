@@ -1,0 +1,61 @@
+#include "platform/sdl/SdlDevice.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/sdl/SdlGamepads.h"
+
+SdlDevice::SdlDevice(SdlGamepads* gamepads) : gamepads_(gamepads) {
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        sensor_ = SDL_SensorOpen(i);
+        if (sensor_) break;
+    }
+}
+
+SdlDevice::~SdlDevice() {
+    if (sensor_) SDL_SensorClose(sensor_);
+}
+
+void SdlDevice::OpenURL(const std::string& url) {
+    if (url.empty()) return;
+    if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "device: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+}
+
+SystemLanguage SdlDevice::LanguageFromCode(const char* language) {
+    if (!language) return SystemLanguage::English;
+    // "C" and "POSIX" name no language: English.
+    if (std::tolower(static_cast<unsigned char>(language[0])) == 'e' &&
+        std::tolower(static_cast<unsigned char>(language[1])) == 's' &&
+        !std::isalpha(static_cast<unsigned char>(language[2])))
+        return SystemLanguage::Spanish;
+    return SystemLanguage::English;
+}
+
+SystemLanguage SdlDevice::GetSystemLanguage() const {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return SystemLanguage::English;
+    SystemLanguage lang = LanguageFromCode(locales[0].language);
+    SDL_free(locales);
+    return lang;
+}
+
+Vec3 SdlDevice::Acceleration() const {
+    if (sensor_) {
+        float data[3] = {0, 0, 0};
+        if (SDL_SensorGetData(sensor_, data, 3) == 0) {
+            // SDL reports the push against gravity (up); the game reads gravity
+            // itself, pointing down, as phones report it to it.
+            constexpr float g = SDL_STANDARD_GRAVITY;
+            return {-data[0] / g, -data[1] / g, -data[2] / g};
+        }
+    }
+    // Lying flat, face up: gravity along -z, plus the simulated tilt.
+    return {tilt_.x, tilt_.y, -1.0f};
+}
+
+void SdlDevice::Vibrate(int milliseconds) {
+    if (gamepads_) gamepads_->Rumble(milliseconds);
+}
+
+void SdlDevice::KeepScreenOn(bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }

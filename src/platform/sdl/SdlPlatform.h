@@ -1,0 +1,78 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/sdl/FrameLimiter.h"
+#include "platform/sdl/InputBindings.h"
+
+class AudioBackend;
+class Device;
+class GlRenderer;
+class Scene;
+class SdlDevice;
+class SdlGamepads;
+class SdlInputRouter;
+class SdlMixerAudio;
+struct LightSettings;
+struct UiStyle;
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string title = "Emberkeep";
+};
+
+// The desktop back end: an SDL window with a GL ES 3 context, the renderer,
+// the mixer, input routing and the device services.
+class SdlPlatform {
+public:
+    // Null, with the reason in `error`, when no window or GL context can be made.
+    static std::unique_ptr<SdlPlatform> Create(const WindowOptions& options, std::string* error);
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    Device& device();
+    AudioBackend& audio();
+    void SetBindings(InputBindings b);
+
+    // Feeds the pending events into the scene (frame step 2). False once the
+    // player closed the window or the game asked to quit.
+    bool PollEvents(Scene& scene);
+    // Draws the scene and shows it, then waits for the frame cap.
+    void Render(Scene& scene);
+    // The last drawn frame as a PNG.
+    bool SaveScreenshot(const std::string& pngPath);
+    double NowSeconds() const;
+    void SetFrameCap(int fps);  // 0: uncapped
+    void SetVsync(bool on);
+
+    void ToggleFullscreen();
+    bool fullscreen() const;
+    void DrawableSize(int& w, int& h) const;
+    SDL_Window* window() const { return window_; }
+    LightSettings& light();
+    UiStyle& uiStyle();
+    GlRenderer& renderer() { return *renderer_; }
+    // Which kind of GL the context turned out to be, for logs.
+    std::string glDescription() const;
+
+private:
+    SdlPlatform() = default;
+    bool Open(const WindowOptions& options, std::string* error);
+    bool MakeContext(std::string* error);
+    void UpdateCanvasSizes(Scene& scene) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool videoStarted_ = false;
+    std::unique_ptr<SdlGamepads> gamepads_;
+    std::unique_ptr<SdlDevice> device_;
+    std::unique_ptr<SdlMixerAudio> audio_;
+    std::unique_ptr<SdlInputRouter> input_;
+    std::unique_ptr<GlRenderer> renderer_;
+    FrameLimiter limiter_;
+    bool quit_ = false;
+};

@@ -1,0 +1,251 @@
+#include "platform/sdl/SdlTextCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+#include "platform/sdl/TextLayout.h"
+
+namespace {
+constexpr std::uint64_t kKeepFrames = 90;   // a label unseen this long is dropped
+constexpr int kMinPixels = 4, kMaxPixels = 512;
+
+bool Readable(const std::string& path) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+std::string FindFont(const char* file) {
+    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/"}) {
+        std::string path = std::string(dir) + file;
+        if (Readable(path)) return path;
+    }
+    return {};
+}
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+}  // namespace
+
+SdlTextCache::~SdlTextCache() {
+    for (auto& [key, e] : blocks_) glDeleteTextures(1, &e.block.texture);
+    if (!freeTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(freeTextures_.size()), freeTextures_.data());
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (ttfStarted_) TTF_Quit();
+}
+
+bool SdlTextCache::Init(std::string* error) {
+    if (TTF_Init() != 0) {
+        if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    ttfStarted_ = true;
+    regularPath_ = FindFont("DejaVuSans.ttf");
+    boldPath_ = FindFont("DejaVuSans-Bold.ttf");
+    if (boldPath_.empty()) boldPath_ = regularPath_;
+    if (regularPath_.empty()) {
+        if (error) *error = "DejaVuSans.ttf not found (Debian package fonts-dejavu-core)";
+        return false;
+    }
+    return true;
+}
+
+TTF_Font* SdlTextCache::Font(int pixelSize, bool bold, int outline) {
+    if (regularPath_.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+    auto key = std::make_tuple(pixelSize, bold, outline);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+    if (!font) {
+        std::fprintf(stderr, "text: cannot open font at %d px: %s\n", pixelSize, TTF_GetError());
+    } else {
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+int SdlTextCache::LineHeight(int pixelSize, bool bold) {
+    TTF_Font* f = Font(pixelSize, bold, 0);
+    return f ? TTF_FontLineSkip(f) : 0;
+}
+
+void SdlTextCache::Blit(SDL_Surface* line, Mask& mask, int x0, int y0) {
+    // Blended text comes as ARGB8888: the alpha is the coverage we keep.
+    SDL_LockSurface(line);
+    for (int y = 0; y < line->h; ++y) {
+        int my = y0 + y;
+        if (my < 0 || my >= mask.height) continue;
+        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(line->pixels) + y * line->pitch);
+        for (int x = 0; x < line->w; ++x) {
+            int mx = x0 + x;
+            if (mx < 0 || mx >= mask.width) continue;
+            auto a = static_cast<std::uint8_t>(row[x] >> 24);
+            std::uint8_t& dst = mask.alpha[static_cast<std::size_t>(my) * static_cast<std::size_t>(mask.width) + static_cast<std::size_t>(mx)];
+            dst = std::max(dst, a);
+        }
+    }
+    SDL_UnlockSurface(line);
+}
+
+SdlTextCache::Mask SdlTextCache::Rasterize(const std::string& text, TTF_Font* font, int wrapWidth, Align align,
+                                           Block& info) {
+    auto measure = [font](const std::string& s) {
+        int w = 0, h = 0;
+        return s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0 ? 0 : w;
+    };
+    std::vector<std::string> lines = TextLayout::Lines(text, wrapWidth, measure);
+    std::vector<int> widths;
+    Mask mask;
+    for (auto& l : lines) {
+        widths.push_back(measure(l));
+        mask.width = std::max(mask.width, widths.back());
+    }
+    info.lineSkip = TTF_FontLineSkip(font);
+    info.lineCount = static_cast<int>(lines.size());
+    mask.height = (info.lineCount - 1) * info.lineSkip + TTF_FontHeight(font);
+    mask.width = std::max(mask.width, 1);
+    mask.alpha.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
+    const SDL_Color white{255, 255, 255, 255};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        int room = mask.width - widths[i];
+        int x = align == Align::Left ? 0 : align == Align::Center ? room / 2 : room;
+        info.lastLineX = x;
+        info.lastLineWidth = widths[i];
+        if (widths[i] == 0) continue;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+        if (!s) continue;
+        Blit(s, mask, x, static_cast<int>(i) * info.lineSkip);
+        SDL_FreeSurface(s);
+    }
+    return mask;
+}
+
+GLuint SdlTextCache::NewTexture() {
+    GLuint id = 0;
+    if (!freeTextures_.empty()) {
+        id = freeTextures_.back();
+        freeTextures_.pop_back();
+    } else {
+        glGenTextures(1, &id);
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+void SdlTextCache::UploadMask(GLuint id, const Mask& mask) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, mask.width, mask.height, 0, GL_RED, GL_UNSIGNED_BYTE, mask.alpha.data());
+    // Sampled as white with the coverage as alpha.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void SdlTextCache::UploadRgba(GLuint id, int w, int h, const std::vector<std::uint8_t>& rgba) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+}
+
+const SdlTextCache::Block* SdlTextCache::Store(const std::string& key, Block block) {
+    Entry& e = blocks_[key];
+    e.block = block;
+    e.lastUsed = frame_;
+    return &e.block;
+}
+
+const SdlTextCache::Block* SdlTextCache::Label(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                                               Align align) {
+    if (text.empty()) return nullptr;
+    std::string key = "L" + std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "/" +
+                      std::to_string(static_cast<int>(align)) + "|" + text;
+    auto it = blocks_.find(key);
+    if (it != blocks_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.block;
+    }
+    TTF_Font* font = Font(pixelSize, bold, 0);
+    if (!font) return nullptr;
+    Block block;
+    Mask mask = Rasterize(text, font, wrapWidth, align, block);
+    block.width = mask.width;
+    block.height = mask.height;
+    block.texture = NewTexture();
+    UploadMask(block.texture, mask);
+    return Store(key, block);
+}
+
+const SdlTextCache::Block* SdlTextCache::Outlined(const std::string& text, int pixelSize, Color fill, Color outline) {
+    if (text.empty()) return nullptr;
+    char colours[96];
+    std::snprintf(colours, sizeof colours, "%.3f,%.3f,%.3f,%.3f/%.3f,%.3f,%.3f,%.3f", fill.r, fill.g, fill.b, fill.a,
+                  outline.r, outline.g, outline.b, outline.a);
+    std::string key = "O" + std::to_string(pixelSize) + colours + "|" + text;
+    auto it = blocks_.find(key);
+    if (it != blocks_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.block;
+    }
+    int edge = std::max(1, pixelSize / 14);
+    TTF_Font* font = Font(pixelSize, true, 0);
+    TTF_Font* rim = Font(pixelSize, true, edge);
+    if (!font || !rim) return nullptr;
+    Block block, rimInfo;
+    Mask inner = Rasterize(text, font, 0, Align::Center, block);
+    Mask outer = Rasterize(text, rim, 0, Align::Center, rimInfo);
+    // The fill sits inside the outline, which grew by `edge` on every side.
+    int w = outer.width, h = outer.height;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    int dx = (w - inner.width) / 2, dy = edge;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float o = outer.alpha[static_cast<std::size_t>(y * w + x)] / 255.0f * outline.a;
+            int ix = x - dx, iy = y - dy;
+            float f = ix >= 0 && iy >= 0 && ix < inner.width && iy < inner.height
+                          ? inner.alpha[static_cast<std::size_t>(iy * inner.width + ix)] / 255.0f * fill.a
+                          : 0.0f;
+            float a = f + o * (1 - f);
+            std::uint8_t* p = &rgba[static_cast<std::size_t>(y * w + x) * 4];
+            if (a <= 0) continue;
+            p[0] = Byte((fill.r * f + outline.r * o * (1 - f)) / a);
+            p[1] = Byte((fill.g * f + outline.g * o * (1 - f)) / a);
+            p[2] = Byte((fill.b * f + outline.b * o * (1 - f)) / a);
+            p[3] = Byte(a);
+        }
+    block.width = w;
+    block.height = h;
+    block.texture = NewTexture();
+    UploadRgba(block.texture, w, h, rgba);
+    return Store(key, block);
+}
+
+void SdlTextCache::EndFrame() {
+    ++frame_;
+    for (auto it = blocks_.begin(); it != blocks_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            freeTextures_.push_back(it->second.block.texture);
+            it = blocks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
