@@ -70,8 +70,12 @@ std::string PostgresConnectionPool::LastError(pg_conn* connection) {
 
 pg_conn* PostgresConnectionPool::Connect(std::string* error) {
     // Our defaults come first; anything the operator's conninfo names wins.
-    const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {"5", "emberkeep-records", conninfo_.c_str(), nullptr};
+    // The timeouts bound how long a hung database or a dead link can hold an
+    // HTTP worker: a statement gets 5 s, unacknowledged data 10 s.
+    const char* keywords[] = {"connect_timeout", "tcp_user_timeout", "options", "application_name",
+                              "dbname", nullptr};
+    const char* values[] = {"5", "10000", "-c statement_timeout=5000", "emberkeep-records",
+                            conninfo_.c_str(), nullptr};
     pg_conn* connection = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(connection) == CONNECTION_OK && PQsetClientEncoding(connection, "UTF8") == 0)
         return connection;

@@ -56,10 +56,12 @@ struct Answered {
     std::int64_t bestShared = -1;
 };
 
+class Concurrency : public ::testing::TestWithParam<Backend> {};
+
 // 1000 submissions from 40 client threads at once; each answered one is in the
 // table afterwards, and concurrent improvements of one name keep the best.
-TEST(Concurrency, ThousandConcurrentRequestsAreAllAnsweredAndStored) {
-    TestServer server;
+TEST_P(Concurrency, ThousandConcurrentRequestsAreAllAnsweredAndStored) {
+    TestServer server(GetParam());
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
     constexpr int kThreads = 40;
@@ -96,5 +98,8 @@ TEST(Concurrency, ThousandConcurrentRequestsAreAllAnsweredAndStored) {
     }
     EXPECT_EQ(stored.at("shared"), answered.bestShared);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Concurrency, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return BackendName(info.param); });
 
 }  // namespace

@@ -62,8 +62,10 @@ void ExpectAllAnsweredStored(const StoredRecords::Rows& answered, const StoredRe
     EXPECT_EQ(missing, 0u) << "of " << answered.size() << " answered writes";
 }
 
-TEST(Shutdown, StopDuringABurstLosesNoAnsweredWrite) {
-    TestServer server;
+class StopDuringBurst : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(StopDuringBurst, LosesNoAnsweredWrite) {
+    TestServer server(GetParam());
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
     const std::string base = server.Base();
@@ -76,6 +78,9 @@ TEST(Shutdown, StopDuringABurstLosesNoAnsweredWrite) {
     EXPECT_FALSE(client.Get(TestHttpClient::SubmitUrl(base, "late", "1")).transferred);
     ExpectAllAnsweredStored(burst.Answered(), server.Stored());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StopDuringBurst, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return BackendName(info.param); });
 
 TEST(Shutdown, StopIsIdempotentAndTheServerCanStartAgain) {
     TestServer server;

@@ -6,6 +6,8 @@
 
 std::string BackendName(Backend backend) { return backend == Backend::Sqlite ? "Sqlite" : "Postgres"; }
 
+void PrintTo(Backend backend, std::ostream* out) { *out << BackendName(backend); }
+
 TestServer::TestServer(Backend backend) : backend_(backend) {
     options_.listen = "127.0.0.1:0";
     options_.dbPath = dir_.File("records.db");

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "RecordsServer.h"
@@ -11,6 +12,7 @@
 enum class Backend { Sqlite, Postgres };
 
 std::string BackendName(Backend backend);
+void PrintTo(Backend backend, std::ostream* out);
 
 // A RecordsServer on a loopback port with a fresh, empty table: a SQLite file
 // in a temporary folder, or a new database on the shared test PostgreSQL.
