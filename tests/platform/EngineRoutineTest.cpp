@@ -205,6 +205,32 @@ TEST(EngineRoutine, HidingInTheFirstStepEndsTheRoutineAtItsFirstAwait) {
     EXPECT_EQ(f.scene.routines.Count(), 0u);
 }
 
+// A routine whose first step (run inside another routine's step) hides the
+// owner of both: each runs on to its next await and then both are gone.
+Routine HideOwnerThenWait(Fixture& fx) {
+    fx.go->SetActive(false);
+    fx.log.push_back(At("inner"));
+    co_await NextFrame();
+    fx.log.push_back(At("inner.resumed"));
+}
+
+TEST(EngineRoutine, NestedStartThatHidesTheOwnerEndsBoth) {
+    Fixture f;
+    auto outer = [](Fixture& fx) -> Routine {
+        co_await NextFrame();
+        fx.host->StartRoutine(HideOwnerThenWait(fx));
+        fx.log.push_back(At("outer"));
+        co_await NextFrame();
+        fx.log.push_back(At("outer.resumed"));
+    };
+    f.host->StartRoutine(outer(f));
+    f.Frames(1);
+    f.go->SetActive(true);
+    f.Frames(3);
+    EXPECT_EQ(f.log, (Log{"inner@1", "outer@1"}));
+    EXPECT_EQ(f.scene.routines.Count(), 0u);
+}
+
 TEST(EngineRoutine, ShowingAgainDoesNotBringARoutineBack) {
     Fixture f;
     f.host->StartRoutine(Steps(f.log, "r", 5));
