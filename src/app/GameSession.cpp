@@ -5,23 +5,56 @@
 #include <filesystem>
 #include <iostream>
 
+#include "RecordsServer.h"
 #include "platform/AdvertSdk.h"
 #include "platform/HttpClient.h"
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
+#include "platform/RecordingAndroidBridge.h"
 #include "scene/GameSceneBuilder.h"
 #include "services/HouseAdverts.h"
 #include "services/Publicidad.h"
+#if __has_include("screens/CanvasRecords.h")
+#include "screens/CanvasRecords.h"
+#define EK_HAVE_RECORDS_SCREEN 1
+#endif
 #if __has_include("platform/sdl/SqliteStore.h")
 #include "platform/sdl/SqliteStore.h"
 #define EK_HAVE_SQLITE 1
 #endif
+#if defined(EMBERKEEP_DESKTOP) && __has_include("platform/sdl/DesktopShare.h")
+#include "platform/sdl/DesktopShare.h"
+#define EK_HAVE_DESKTOP_SHARE 1
+#endif
+#include "screens/CanvasRecords.h"
 #if __has_include("platform/sdl/CurlHttpClient.h")
 #include "platform/sdl/CurlHttpClient.h"
 #define EK_HAVE_CURL 1
 #endif
 
 GameSession::GameSession() = default;
+
+void GameSession::StartRecords(const CommandLine& options) {
+    if (!options.recordsUrl.empty()) {
+        recordsUrl_ = options.recordsUrl;
+        return;
+    }
+    // No shared table given: the game keeps its own, served on loopback, and
+    // talks to it over HTTP like any other client.
+    records::ServerOptions server;
+    server.listen = "127.0.0.1:0";
+    server.dbPath = dataDir_ + "/records.db";
+    server.threads = 1;
+    server.accessLog = false;
+    records_ = std::make_unique<records::RecordsServer>(server);
+    std::string error;
+    if (!records_->Start(&error)) {
+        std::cerr << "emberkeep: the local records table is not available: " << error << "\n";
+        records_.reset();
+        return;
+    }
+    recordsUrl_ = records_->BaseUrl();
+}
 
 GameSession::~GameSession() {
     // The scene's components reach the services as they go; the advert slot is
@@ -66,6 +99,7 @@ bool GameSession::Start(const CommandLine& options, Device* device, AudioBackend
     if (options.lang == "es") device_->language = SystemLanguage::Spanish;
     if (options.lang == "en") device_->language = SystemLanguage::English;
     audio_ = AudioRecorder(mixer);
+    StartRecords(options);
 #ifdef EK_HAVE_CURL
     http_ = std::make_unique<CurlHttpClient>();
 #endif
@@ -87,9 +121,17 @@ bool GameSession::Start(const CommandLine& options, Device* device, AudioBackend
     services.device = device_.get();
     services.audio = &audio_;
     services.http = http_.get();
+    // The share sheet: recorded for the dumps, and on the desktop carried out too.
+#ifdef EK_HAVE_DESKTOP_SHARE
+    if (device) bridge_ = std::make_unique<DesktopShare>(*device_);
+#endif
+    if (!bridge_) bridge_ = std::make_unique<RecordingAndroidBridge>();
+    services.bridge = bridge_.get();
     services.ads = ads_.get();
     scene_ = std::make_unique<Scene>(services);
     GameSceneBuilder::Build(*scene_);
+    // After the build, which puts the class-wide fields back to their defaults.
+    CanvasRecords::baseUrl = recordsUrl_;
     return true;
 }
 

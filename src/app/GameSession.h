@@ -10,6 +10,10 @@
 #include "platform/headless/HeadlessDevice.h"
 
 class AdvertSdk;
+class AndroidBridge;
+namespace records {
+class RecordsServer;
+}
 class HttpClient;
 class KeyValueStore;
 
@@ -33,18 +37,24 @@ public:
     AdvertSdk* ads() { return ads_.get(); }
     bool quitRequested() const { return device_ && device_->quitRequested; }
     std::string dataDir() const { return dataDir_; }
+    // Where the records screen sends its requests.
+    const std::string& recordsUrl() const { return recordsUrl_; }
 
     static std::string DefaultDataDir();
 
 private:
     bool OpenStore(const std::string& dir, std::string& error);
+    void StartRecords(const CommandLine& options);
 
     HeadlessDevice headless_;
     std::unique_ptr<RecordingDevice> device_;
     AudioRecorder audio_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<AndroidBridge> bridge_;
     std::unique_ptr<AdvertSdk> ads_;
+    std::unique_ptr<records::RecordsServer> records_;
     std::unique_ptr<Scene> scene_;
     std::string dataDir_;
+    std::string recordsUrl_;
 };
