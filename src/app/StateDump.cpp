@@ -11,6 +11,7 @@
 #include "platform/Image.h"
 #include "platform/KeyValueStore.h"
 #include "platform/ParticleSystem.h"
+#include "platform/RecordingAndroidBridge.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -111,6 +112,43 @@ std::string AmbientState(SoundManager* sm) {
     }
     return "stopped";
 }
+
+std::string JavaJson(const JavaValue& v) {
+    if (std::holds_alternative<std::monostate>(v)) return "null";
+    if (auto* b = std::get_if<bool>(&v)) return Bool(*b);
+    if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (auto* s = std::get_if<std::string>(&v)) return Json::Quote(*s);
+    return "{\"object\":" + std::to_string(std::get<JavaObject>(v).id) + "}";
+}
+
+std::string CallJson(const RecordingAndroidBridge::Call& c) {
+    using Op = RecordingAndroidBridge::Call::Op;
+    std::string out = "{\"op\":" + Json::Quote(RecordingAndroidBridge::Call::OpName(c.op));
+    if (c.op == Op::New || c.op == Op::CallStatic || c.op == Op::GetStatic)
+        out += ",\"class\":" + Json::Quote(c.className);
+    if (c.op == Op::Call) out += ",\"object\":" + std::to_string(c.target.id);
+    if (!c.name.empty()) out += ",\"name\":" + Json::Quote(c.name);
+    if (c.op != Op::GetStatic && c.op != Op::Activity) {
+        out += ",\"args\":[";
+        for (std::size_t i = 0; i < c.args.size(); ++i) out += (i ? "," : "") + JavaJson(c.args[i]);
+        out += "]";
+    }
+    return out + ",\"result\":" + JavaJson(c.result) + "}";
+}
+
+// Each share request since the previous dump, as its list of bridge calls.
+std::string Share(RecordingAndroidBridge* bridge) {
+    std::string out = "[";
+    if (bridge) {
+        auto requests = bridge->TakeRequests();
+        for (std::size_t r = 0; r < requests.size(); ++r) {
+            out += r ? ",[" : "[";
+            for (std::size_t i = 0; i < requests[r].size(); ++i) out += (i ? "," : "") + CallJson(requests[r][i]);
+            out += "]";
+        }
+    }
+    return out + "]";
+}
 }  // namespace
 
 std::string StateDump::Build(GameSession& session) {
@@ -150,7 +188,7 @@ std::string StateDump::Build(GameSession& session) {
     auto urls = session.device().TakeUrls();
     for (std::size_t i = 0; i < urls.size(); ++i) o << (i ? "," : "") << Json::Quote(urls[i]);
     o << "]";
-    o << ",\"share\":[]";
+    o << ",\"share\":" << Share(dynamic_cast<RecordingAndroidBridge*>(scene.services.bridge));
     AdvertSdk* ads = session.ads();
     o << ",\"ads\":{\"loaded\":" << Bool(ads && ads->AnyLoaded()) << ",\"shown\":" << (ads ? ads->ShownCount() : 0)
       << "}";

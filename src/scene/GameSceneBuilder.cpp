@@ -19,6 +19,8 @@
 #include "scene/SoundBank.h"
 #include "scene/UiBuilder.h"
 #include "scene/UiKit.h"
+#include "screens/CanvasApariencia.h"
+#include "screens/CanvasRecords.h"
 #include "world/Particulas.h"
 #if __has_include("scene/DragonBuilder.h")
 #include "scene/DragonBuilder.h"
@@ -149,6 +151,8 @@ void GameSceneBuilder::ResetClassState() {
     SoundManager::ResetClassState();
     Particulas::ResetClassState();
     Publicidad::ResetClassState();
+    CanvasRecords::ResetClassState();
+    CanvasApariencia::ResetClassState();
 #ifdef EK_HAVE_WORLD
     WorldBuilder::ResetClassState();
 #endif

@@ -4,22 +4,29 @@
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
 #include "scene/MenuPanels.h"
-#include "scene/UiKit.h"
+#include "scene/ScreenAparienciaBuilder.h"
+#include "scene/ScreenComoJugarBuilder.h"
+#include "scene/ScreenConfigurarBuilder.h"
+#include "scene/ScreenCreditosBuilder.h"
+#include "scene/ScreenMarketBuilder.h"
+#include "scene/ScreenNombreBuilder.h"
+#include "scene/ScreenRecordsBuilder.h"
 
 GameObject* UiBuilder::Build(Scene& scene) {
     GameObject* root = scene.CreateObject("Canvas");
     root->AddComponent<Canvas>();
     root->AddComponent<RectTransform>();
     MenuPanels::BuildBelowScreens(scene, root);
-    for (const char* name : kScreens) {
-        // Each screen's content stands against its top edge, within the
-        // 1000 units its slide moves it by.
-        GameObject* panel = UiKit::Panel(scene, root, name);
-        std::string screen = std::string(name).substr(std::string("Canvas_").size());
-        UiKit::Picture(scene, panel, screen + "Fondo", UiKit::At({0.5f, 1}, {0, -380}, {1100, 600}), UiKit::kPanel);
-        // Until its screen component hides it on the first frame, a screen starts hidden.
-        panel->SetActive(false);
-    }
+    // The menu screens, in the order of kScreens. Each is active at load and
+    // hides itself on its first frame, once its screen component has set it up.
+    ScreenComoJugarBuilder::Build(scene, root);
+    ScreenCreditosBuilder::Build(scene, root);
+    ScreenConfigurarBuilder::Build(scene, root);
+    ScreenAparienciaBuilder::Build(scene, root);
+    ScreenRecordsBuilder::Build(scene, root);
+    ScreenMarketBuilder::Build(scene, root);
+    ScreenNombreBuilder::Build(scene, root);
     MenuPanels::BuildAboveScreens(scene, root);
+    ScreenRecordsBuilder::BuildNoticeLine(scene);
     return root;
 }

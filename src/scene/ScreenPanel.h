@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Text.h"
+#include "scene/UiKit.h"
+
+class GameObject;
+class Scene;
+
+// What the menu screens share: a full-screen panel whose content hangs from
+// its top edge, and placement from that edge.
+class ScreenPanel {
+public:
+    // The panel stands where its closing slide ("top", -1000) leaves it, so
+    // that before its first opening it is as far out of sight as after any
+    // later closing; its background box is named `background`.
+    static GameObject* Make(Scene& scene, GameObject* canvas, const std::string& name, const std::string& background);
+    // A box of `size` centred `x` right of the middle and `y` (negative) below the top edge.
+    static UiKit::Place Top(float x, float y, Vec2 size) { return UiKit::At({0.5f, 1}, {x, y}, size); }
+    static Text* Caption(Scene& scene, GameObject* parent, const std::string& name, float x, float y, Vec2 size,
+                         float fontSize, Text::Align align = Text::Align::Center);
+
+    static constexpr float kHiddenTop = -1000;
+};
