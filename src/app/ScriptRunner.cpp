@@ -22,7 +22,7 @@ std::string ScriptRunner::TakeScreenshotRequest() {
 }
 
 ScriptRunner::Result ScriptRunner::RunDue() {
-    while (next_ < actions_.size() && actions_[next_].time <= Time::time + 1e-6) {
+    while (next_ < actions_.size() && Time::Reached(actions_[next_].time)) {
         Result r = Run(actions_[next_++]);
         if (r != Result::Continue) return r;
     }

@@ -4,11 +4,6 @@
 
 #include "platform/Time.h"
 
-namespace {
-// Frame times add up in floating point; a wait of 3 s at 1/60 s must not slip a frame.
-constexpr double kTimeSlack = 1e-6;
-}
-
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 void RoutineScheduler::Clear() {
@@ -52,7 +47,7 @@ void RoutineScheduler::Tick() {
         auto& p = e.handle.promise();
         if (Time::frameCount <= p.suspendedFrame) continue;
         bool due = p.wait == Routine::promise_type::WaitKind::NextFrame ||
-                   (p.wait == Routine::promise_type::WaitKind::Seconds && Time::time + kTimeSlack >= p.resumeAt);
+                   (p.wait == Routine::promise_type::WaitKind::Seconds && Time::Reached(p.resumeAt));
         if (due) Resume(e);
     }
     --tickDepth_;

@@ -202,7 +202,7 @@ void Scene::RunUpdates() {
 void Scene::RunDestruction() {
     std::vector<PendingDestroy> due;
     auto split = std::stable_partition(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                       [](const PendingDestroy& p) { return Time::time + 1e-6 < p.at; });
+                                       [](const PendingDestroy& p) { return !Time::Reached(p.at); });
     due.assign(split, pendingDestroy_.end());
     pendingDestroy_.erase(split, pendingDestroy_.end());
     for (auto& p : due)

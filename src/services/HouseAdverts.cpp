@@ -31,13 +31,13 @@ public:
     void Destroy() override { state = State::Destroyed; }
 
     void Tick() {
-        if (state == State::Loading && Time::time + 1e-6 >= readyAt) {
+        if (state == State::Loading && Time::Reached(readyAt)) {
             state = State::Loaded;
             if (!owner_->games_.empty()) {
                 game = owner_->games_[owner_->nextGame_ % owner_->games_.size()];
                 ++owner_->nextGame_;
             }
-        } else if (state == State::Showing && Time::time + 1e-6 >= closeAt) {
+        } else if (state == State::Showing && Time::Reached(closeAt)) {
             Close();
         }
     }
