@@ -37,8 +37,11 @@ const Salto kSaltos[] = {
     {"past 350 ahead on z jumps forward", {0, 0, 352}, {0, 0, 600}},
     {"past 350 behind on z jumps back", {0, 0, -360}, {0, 0, -600}},
     {"both axes move in the same check", {400, 0, -420}, {600, 0, -600}},
+    {"both axes the other way round", {-380, 0, 390}, {-600, 0, 600}},
     {"height plays no part", {0, 5000, 0}, {0, 0, 0}},
 };
+
+void PrintTo(const Salto& s, std::ostream* os) { *os << s.caso; }
 
 class Recentring : public ::testing::TestWithParam<Salto> {};
 
@@ -106,6 +109,8 @@ const Visible kVisibles[] = {
     {"archer", Archer0, true},
     {"bat", Bat0, true},
 };
+
+void PrintTo(const Visible& v, std::ostream* os) { *os << v.caso; }
 
 class Activation : public ::testing::TestWithParam<Visible> {};
 
@@ -190,7 +195,7 @@ TEST_P(OutsidePlay, TreesFollowTheDragonEveryFrameAndNothingElseChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, OutsidePlay,
-                         ::testing::Values(Estado::presentacion, Estado::inicio, Estado::pausa, Estado::gameover));
+                         ::testing::Values(Estado::presentacion, Estado::inicio, Estado::pausa, Estado::gameover), EstadoParamName());
 
 TEST(Activation, PeasantsInTheirHouseAndTheBurntAreNeverShownByDistance) {
     WorldScene w;
@@ -300,6 +305,8 @@ TEST(Village, DestroyedVillageWithoutANoticeSlotStillCounts) {
 }
 
 enum class Renewal { move, reset };
+
+void PrintTo(Renewal r, std::ostream* os) { *os << (r == Renewal::move ? "on the move" : "on the reset"); }
 
 class DestroyedVillage : public ::testing::TestWithParam<Renewal> {};
 
@@ -528,6 +535,8 @@ struct Flight {
     const char* caso;
     Vec3 direction;
 };
+
+void PrintTo(const Flight& f, std::ostream* os) { *os << f.caso; }
 
 class LongFlight : public ::testing::TestWithParam<Flight> {};
 

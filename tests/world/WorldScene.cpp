@@ -104,3 +104,14 @@ GameObject* WorldScene::One(const std::string& name) const {
 }
 
 Terreno& WorldScene::Tile(int i) const { return *One("Terreno" + std::to_string(i))->GetComponent<Terreno>(); }
+
+std::string EstadoName(GameControl::Estado e) {
+    switch (e) {
+        case GameControl::Estado::presentacion: return "presentacion";
+        case GameControl::Estado::inicio: return "inicio";
+        case GameControl::Estado::play: return "play";
+        case GameControl::Estado::pausa: return "pausa";
+        case GameControl::Estado::gameover: return "gameover";
+    }
+    return "unknown";
+}

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,3 +74,13 @@ public:
     int blinks = 0;
     std::vector<std::string> avisos;  // texts of the notices the tiles started
 };
+
+// Test names for the game states a case runs in.
+std::string EstadoName(GameControl::Estado e);
+struct EstadoParamName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        return EstadoName(info.param);
+    }
+};
+inline void PrintTo(GameControl::Estado e, std::ostream* os) { *os << EstadoName(e); }
