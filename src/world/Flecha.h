@@ -10,12 +10,12 @@ public:
     void Update() override;
     void OnTriggerEnter(Collider& colisionado) override;
 
-    static constexpr float speed = 40;       // units per second
-    static constexpr float kVida = 2;        // seconds of flight
+private:
+    static constexpr float speed = 40;         // units per second
+    static constexpr float kVida = 2;          // seconds of flight
     static constexpr float kAlturaBlanco = 8;  // the aim is this far above the dragon's origin
     static constexpr int kVibracionMs = 500;
 
-private:
     float tiempo_vida = 0;
     ObjRef Dragon;
     Vec3 dir;

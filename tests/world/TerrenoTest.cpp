@@ -458,7 +458,7 @@ TEST(Layout, HousesPeasantsAndArchersStandWhereTheVillagePlanPutsThem) {
     }
 }
 
-TEST(Layout, EveryDrawComesInTheDocumentedOrder) {
+TEST(Layout, DrawsComeInTheirFixedOrder) {
     const std::uint64_t seed = 99173;
     WorldScene::Options o;
     o.seed = seed;
