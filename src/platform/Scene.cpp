@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/Component.h"
 #include "platform/Template.h"
@@ -227,16 +228,22 @@ void Scene::DestroyNow(GameObject* object) {
         for (Transform* c : g->transform.children()) stack.push_back(&c->gameObject());
     }
     object->MarkDestroyed();
+    std::unordered_set<Component*> doomed;
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {
             c->OnDestroy();
             routines.CancelOwner(c.get(), true);
             c->OnDetached();
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-            std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
-            std::replace(pendingAwake_.begin(), pendingAwake_.end(), c.get(), static_cast<Component*>(nullptr));
+            doomed.insert(c.get());
         }
     }
+    // One pass over the scene's lists, however many components go.
+    auto gone = [&doomed](Component*& c) {
+        if (c && doomed.count(c)) c = nullptr;
+    };
+    std::for_each(components_.begin(), components_.end(), gone);
+    std::for_each(startQueue_.begin(), startQueue_.end(), gone);
+    std::for_each(pendingAwake_.begin(), pendingAwake_.end(), gone);
     componentsDirty_ = true;
     pendingAwake_.erase(std::remove(pendingAwake_.begin(), pendingAwake_.end(), nullptr), pendingAwake_.end());
     object->transform.SetParent(nullptr, false);
