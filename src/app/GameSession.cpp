@@ -26,7 +26,6 @@
 #include "platform/sdl/DesktopShare.h"
 #define EK_HAVE_DESKTOP_SHARE 1
 #endif
-#include "screens/CanvasRecords.h"
 #if __has_include("platform/sdl/CurlHttpClient.h")
 #include "platform/sdl/CurlHttpClient.h"
 #define EK_HAVE_CURL 1

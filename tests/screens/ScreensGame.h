@@ -1,0 +1,69 @@
+#pragma once
+// The whole game with the services the menu screens reach beyond the device:
+// a real HTTP client (polled every frame, as the app does) and a recording
+// Android bridge.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestGame.h"
+#include "platform/RecordingAndroidBridge.h"
+#include "platform/Text.h"
+#include "platform/sdl/CurlHttpClient.h"
+#include "screens/CanvasRecords.h"
+#include "services/Idiomas.h"
+#include "services/SoundManager.h"
+
+class ScreensGame {
+public:
+    // `prepare` writes stored settings before the scene is built.
+    template <typename F>
+    explicit ScreensGame(F&& prepare, TestGame::Options options = {}) : game(options, Prepared(prepare)) {
+        game.scene->services.http = &http;
+        game.scene->services.bridge = &bridge;
+    }
+    ScreensGame() : ScreensGame([](MemoryStore&) {}) {}
+
+    CurlHttpClient http;
+    RecordingAndroidBridge bridge;
+    TestGame game;
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            http.Poll();
+            game.Step();
+        }
+    }
+    void StepSeconds(double seconds) {
+        double end = Time::time + seconds;
+        while (Time::time < end - 1e-9) Step();
+    }
+    template <typename F>
+    bool StepUntil(F&& done, double seconds = 10) {
+        double end = Time::time + seconds;
+        while (!done()) {
+            if (Time::time >= end) return false;
+            Step();
+        }
+        return true;
+    }
+    void Click(const std::string& name) {
+        http.Poll();
+        game.Click(name);
+    }
+    // Taps a menu button and lets its panel slide finish.
+    void Open(const std::string& button) {
+        Click(button);
+        StepSeconds(1);
+    }
+    std::string TextOf(const std::string& name) const { return game.TextOf(name); }
+    float Y(const std::string& name) const { return game.Find(name)->transform.position().y; }
+
+private:
+    template <typename F>
+    static std::shared_ptr<MemoryStore> Prepared(F& prepare) {
+        auto store = std::make_shared<MemoryStore>();
+        prepare(*store);
+        return store;
+    }
+};
