@@ -12,7 +12,7 @@ bool Number(const std::string& s, double& out) {
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(out);
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 // Splits off the next word; `rest` keeps what follows the one space after it.
