@@ -148,7 +148,7 @@ void Autopilot::Steer(float horizontal, float vertical) {
     if (session_.store().GetString("control") == "acelerometro") {
         // The tilt that reads as this steering, with the device held upright-ish.
         float c30 = std::cos(30 * Mathf::Deg2Rad);
-        session_.headlessDevice().acceleration = {horizontal / 1.5f, vertical / (1.5f * c30), 0};
+        session_.device().acceleration = Vec3{horizontal / 1.5f, vertical / (1.5f * c30), 0};
         return;
     }
     session_.scene().input.SetAxis("Horizontal", horizontal);

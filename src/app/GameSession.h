@@ -33,7 +33,6 @@ public:
     KeyValueStore& store() { return *store_; }
     AudioRecorder& audio() { return audio_; }
     RecordingDevice& device() { return *device_; }
-    HeadlessDevice& headlessDevice() { return headless_; }
     AdvertSdk* ads() { return ads_.get(); }
     bool quitRequested() const { return device_ && device_->quitRequested; }
     std::string dataDir() const { return dataDir_; }

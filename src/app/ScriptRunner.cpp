@@ -72,7 +72,7 @@ ScriptRunner::Result ScriptRunner::Run(const ScriptAction& a) {
         case K::Inspect: Inspect(a); out_.flush(); return Result::Continue;
         case K::Quit: return Result::Quit;
         case K::Axis: session_.scene().input.SetAxis(a.name, a.values[0]); return Result::Continue;
-        case K::Accel: session_.headlessDevice().acceleration = {a.values[0], a.values[1], a.values[2]}; return Result::Continue;
+        case K::Accel: session_.device().acceleration = Vec3{a.values[0], a.values[1], a.values[2]}; return Result::Continue;
         case K::Screenshot:
             if (!windowRun) {
                 std::cerr << "emberkeep: script line " << a.line << ": no window to take a screenshot of; skipped\n";

@@ -12,7 +12,7 @@ public:
     explicit RecordingDevice(Device& inner) : inner_(inner) {}
     void OpenURL(const std::string& url) override;
     SystemLanguage GetSystemLanguage() const override { return language ? *language : inner_.GetSystemLanguage(); }
-    Vec3 Acceleration() const override { return inner_.Acceleration(); }
+    Vec3 Acceleration() const override { return acceleration ? *acceleration : inner_.Acceleration(); }
     void Vibrate(int milliseconds) override;
     void KeepScreenOn(bool on) override;
     void Quit() override;
@@ -24,6 +24,8 @@ public:
     bool quitRequested = false;
     // A language chosen by the player over the system's.
     std::optional<SystemLanguage> language;
+    // A tilt set by a script or the autopilot, over the device's own.
+    std::optional<Vec3> acceleration;
 
 private:
     Device& inner_;
