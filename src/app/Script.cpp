@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -41,7 +42,9 @@ bool ParseLine(std::string line, int number, ScriptAction& a, std::string& why) 
     auto needValues = [&](int n) {
         for (int i = 0; i < n; ++i) {
             double v;
-            if (!Number(Word(line), v)) return why = "'" + verb + "' needs " + std::to_string(n) + " number(s)", false;
+            // Past the range of a float the value would reach the game as infinity.
+            if (!Number(Word(line), v) || std::fabs(v) > FLT_MAX)
+                return why = "'" + verb + "' needs " + std::to_string(n) + " number(s)", false;
             a.values[i] = static_cast<float>(v);
         }
         return true;
