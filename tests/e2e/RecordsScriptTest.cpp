@@ -1,0 +1,143 @@
+// Scripted headless runs of the game through its menu screens: a name typed
+// and saved, the records table fetched from a records server on loopback,
+// and the share request as the state dump reports it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "RecordsServer.h"
+#include "RunGame.h"
+#include "platform/HttpClient.h"
+#include "platform/sdl/CurlHttpClient.h"
+
+namespace {
+// The value of a string field in one JSON line; "null" for a null field.
+std::string StringField(const std::string& line, const std::string& field) {
+    std::string key = "\"" + field + "\":";
+    std::size_t at = line.find(key);
+    if (at == std::string::npos) return "<missing>";
+    at += key.size();
+    if (line.compare(at, 4, "null") == 0) return "null";
+    if (line[at] != '"') return "<not a string>";
+    std::string out;
+    for (std::size_t i = at + 1; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            char e = line[++i];
+            out += e == 'n' ? '\n' : e;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+double NumberField(const std::string& line, const std::string& field) {
+    std::size_t at = line.find("\"" + field + "\":");
+    return at == std::string::npos ? -1e9 : std::stod(line.substr(at + field.size() + 3));
+}
+
+// The inspect lines of a run, by object name.
+std::map<std::string, std::string> Inspected(const RunResult& r) {
+    std::map<std::string, std::string> out;
+    for (const std::string& line : r.lines)
+        if (line.rfind("{\"inspect\":", 0) == 0) out[StringField(line, "inspect")] = line;
+    return out;
+}
+
+bool Submit(const std::string& base, const std::string& name, int points) {
+    CurlHttpClient http;
+    auto r = http.Get(base + "/emberkeep/consultar.php?nombre=" + HttpClient::EscapeQueryValue(name) +
+                      "&puntos=" + std::to_string(points));
+    for (int i = 0; i < 500 && !r->IsDone(); ++i) {
+        http.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return r->Succeeded();
+}
+
+TEST(RecordsScript, ANameTypedAndSavedThenTheTableFromTheServer) {
+    std::string dir = TempDir("records-script");
+    records::ServerOptions options;
+    options.dbPath = dir + "/records.db";
+    options.accessLog = false;
+    options.threads = 1;
+    records::RecordsServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    for (auto [name, points] : std::vector<std::pair<std::string, int>>{{"Ñandú", 9000}, {"Jürgen", 7000}, {"Ana", 5}})
+        ASSERT_TRUE(Submit(server.BaseUrl(), name, points)) << name;
+
+    std::string script =
+        "# the first launch shows how to play after the presentation\n"
+        "11.5 click BtBack\n"
+        "13 click BtRecords\n"
+        "14.5 type mainInputField   Zoë_Ember \n"
+        "15 click BtGuardaNombre\n"
+        "15.5 inspect mainInputField\n"
+        "16 click BtBack\n"
+        "17.5 click BtRecords\n"
+        "19.5 inspect Canvas_Records\n";
+    for (int r = 0; r < 10; ++r)
+        script += "19.5 inspect Nombres" + std::to_string(r) + "\n19.5 inspect Puntos" + std::to_string(r) + "\n";
+    // Once the climb is over: the player row beside the place it reached.
+    script += "26 inspect Nombres9\n26 inspect TxPuesto3\n26 inspect Flechas\n26 dump\n26 quit\n";
+    RunResult run = RunGame("--headless --lang en --seed 3 --data-dir " + dir + "/data --records-url " +
+                            server.BaseUrl() + " --script " + WriteFile(dir, "records.txt", script));
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto seen = Inspected(run);
+    EXPECT_EQ(StringField(seen["mainInputField"], "text"), "Zoë Ember");
+    EXPECT_NE(seen["Canvas_Records"].find("\"active\":true"), std::string::npos) << seen["Canvas_Records"];
+    const char* names[] = {"Ñandú", "Jürgen", "Ana", "", "", "", "", "", "", "Zoë Ember"};
+    const char* points[] = {"9000", "7000", "5", "", "", "", "", "", "", "0"};
+    for (int r = 0; r < 10; ++r) {
+        std::string i = std::to_string(r);
+        EXPECT_EQ(StringField(seen["Nombres" + i], "text"), names[r]) << r;
+        EXPECT_EQ(StringField(seen["Puntos" + i], "text"), points[r]) << r;
+    }
+    // With no points the player passes only the empty places.
+    EXPECT_NEAR(NumberField(seen["Nombres9"], "y"), NumberField(seen["TxPuesto3"], "y"), 5);
+    EXPECT_NEAR(NumberField(seen["Flechas"], "y"), NumberField(seen["Nombres9"], "y"), 0.01);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_NE(run.lines.back().find("\"nombre\":\"Zoë Ember\""), std::string::npos) << run.lines.back();
+    server.Stop();
+}
+
+TEST(RecordsScript, TheDumpListsEachShareRequestOnceAsItsBridgeCalls) {
+    std::string dir = TempDir("share-script");
+    std::string script =
+        "11.5 click BtBack\n"
+        "13 click BtCreditos\n"
+        "14 click BtCompartir\n"
+        "14.5 dump\n"
+        "15 dump\n"
+        "15 quit\n";
+    RunResult run = RunGame("--headless --lang es --seed 3 --data-dir " + dir + "/data --script " +
+                            WriteFile(dir, "share.txt", script));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 2u);
+    const std::string& first = run.lines[0];
+    const char* calls[] = {
+        R"({"op":"new","class":"android.content.Intent","args":[],"result":{"object":1}})",
+        R"({"op":"static_field","class":"android.content.Intent","name":"ACTION_SEND","result":"android.intent.action.SEND"})",
+        R"({"op":"call","object":1,"name":"setAction","args":["android.intent.action.SEND"],"result":null})",
+        R"({"op":"call","object":1,"name":"setType","args":["text/plain"],"result":null})",
+        R"({"op":"call","object":1,"name":"putExtra","args":["android.intent.extra.SUBJECT","EmberkeepMe gusta este juego"],"result":null})",
+        R"({"op":"call","object":1,"name":"putExtra","args":["android.intent.extra.TITLE","Emberkeep"],"result":null})",
+        R"({"op":"call","object":1,"name":"putExtra","args":["android.intent.extra.TEXT","https://play.google.com/store/apps/details?id=com.emberforge.emberkeep"],"result":null})",
+        R"({"op":"static_call","class":"android.content.Intent","name":"createChooser","args":[{"object":1},"Share Via"],"result":{"object":2}})",
+        R"({"op":"activity","result":{"object":3}})",
+        R"({"op":"call","object":3,"name":"startActivity","args":[{"object":2}],"result":null}]])",
+    };
+    std::size_t at = first.find("\"share\":[[");
+    ASSERT_NE(at, std::string::npos) << first;
+    for (const char* call : calls) {
+        std::size_t found = first.find(call, at);
+        EXPECT_NE(found, std::string::npos) << call;
+        if (found != std::string::npos) at = found;
+    }
+    // A request is reported by the first dump after it, and only there.
+    EXPECT_NE(run.lines[1].find("\"share\":[]"), std::string::npos);
+}
+}  // namespace

@@ -1,0 +1,81 @@
+// The records screen against the project's records server on loopback:
+// names with accents travel both ways and the player's own entry is skipped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "RecordsServer.h"
+#include "ScreensGame.h"
+#include "platform/HttpClient.h"
+
+namespace {
+class ServerFolder {
+public:
+    ServerFolder() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("ek-screens-records-" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ServerFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// One submission straight to the server, as another player's game would send it.
+bool Submit(CurlHttpClient& http, const std::string& base, const std::string& name, int points) {
+    auto r = http.Get(base + "/emberkeep/consultar.php?nombre=" + HttpClient::EscapeQueryValue(name) +
+                      "&puntos=" + std::to_string(points));
+    for (int i = 0; i < 500 && !r->IsDone(); ++i) {
+        http.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return r->IsDone() && r->Succeeded();
+}
+
+TEST(RecordsServer, AccentedNamesTravelBothWaysAndTheOwnEntryIsSkipped) {
+    ServerFolder folder;
+    records::ServerOptions options;
+    options.dbPath = folder.File("records.db");
+    options.accessLog = false;
+    options.threads = 1;
+    records::RecordsServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    CurlHttpClient seeder;
+    for (auto [name, points] : std::vector<std::pair<std::string, int>>{
+             {"Ñandú", 900}, {"Jürgen", 800}, {"Łukasz", 600}, {"Zoë", 500}})
+        ASSERT_TRUE(Submit(seeder, server.BaseUrl(), name, points)) << name;
+
+    ScreensGame g([](MemoryStore& s) {
+        s.SetString("nombre", "Zoë");
+        s.SetInt("best_score", 700);
+    });
+    CanvasRecords::baseUrl = server.BaseUrl();
+    g.game.ToMenu();
+    g.Click("BtRecords");
+    ASSERT_TRUE(g.StepUntil([&] { return GameControl::CanvasActivado == g.game.Find("Canvas_Records"); }, 20))
+        << g.TextOf("tx_avisos");
+    EXPECT_EQ(g.TextOf("Nombres0"), "Ñandú");
+    EXPECT_EQ(g.TextOf("Puntos0"), "900");
+    EXPECT_EQ(g.TextOf("Nombres1"), "Jürgen");
+    EXPECT_EQ(g.TextOf("Nombres2"), "Łukasz");
+    EXPECT_EQ(g.TextOf("Nombres3"), "");
+    EXPECT_EQ(g.TextOf("Nombres9"), "Zoë");
+    EXPECT_EQ(g.TextOf("Puntos9"), "700");
+    // The player row climbs past the empty places and Łukasz, to third place.
+    g.StepSeconds(1 + 9 * 0.55);
+    const auto& home = CanvasRecords::Instance->Posiciones_Y;
+    float shift = g.Y("Nombres0") - home[0];
+    EXPECT_NEAR(g.Y("Nombres9"), home[2] + shift, 5);
+    server.Stop();
+}
+}  // namespace
