@@ -90,6 +90,9 @@ Routine CanvasRecords::GetDatos() {
         if (!request->Succeeded()) error = request->Error().empty() ? "Records request failed" : request->Error();
     }
     if (!error.empty()) {
+        // A request that could not even go out fails on a later frame, as any other does.
+        if (!request) co_await NextFrame();
+        if (mine != peticion_) co_return;
         Fallar(error);
         // The reason stays while the notice that shows it is up, and no longer:
         // later notices share the panel.
