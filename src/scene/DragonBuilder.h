@@ -6,8 +6,9 @@ class Scene;
 struct AnimatorController;
 
 // The player's dragon: the object "Dragon" (tag "Player") with its flight
-// control, its animation controller, a placeholder low-poly model and the
-// breath emitter "Fuego" at its mouth.
+// control, its animation controller and events, a placeholder low-poly model,
+// the breath emitter "Fuego" at its mouth with what its flames do, and the
+// glass "Cristal" over the screen that its strike at the viewer cracks.
 class DragonBuilder {
 public:
     // Collider layer of the dragon's own body; its breath never reports it.
@@ -15,15 +16,19 @@ public:
 
     static GameObject* Build(Scene& scene);
     // Hooks the flight control to the speed slider, its label and the base
-    // plane, and the breath button to the game controller, all found by name.
-    // Call once, after every builder has run.
+    // plane, and the breath button to the game controller, all found by name;
+    // lays the glass over the panels of "Canvas". Call once, after every
+    // builder has run.
     static void Wire(Scene& scene);
 
-    // Opening (about 8 s) -> "Idle01" -> flight once "gameover" and "inicio"
-    // are both false -> landing when "gameover" is set -> "Idle01".
+    // Opening (8 s: snore, roar, breath) -> "Idle01" -> flight once "gameover"
+    // and "inicio" are both false -> when "gameover" is set: landing (3 s),
+    // strike at the viewer, bite -> "Idle01", dozing off between idles with
+    // snores for as long as "gameover" stays set.
     static std::shared_ptr<const AnimatorController> Controller();
 
 private:
     static void BuildModel(Scene& scene, GameObject& dragon);
     static void BuildBreath(Scene& scene, GameObject& dragon);
+    static GameObject* BuildCristal(Scene& scene);
 };

@@ -83,10 +83,33 @@ TEST(DragonBuilder, TheAnimationGoesFromTheOpeningThroughFlightToTheLanding) {
     std::string landing = a.CurrentStateName();
     EXPECT_NE(landing, flight);
     EXPECT_NE(landing, "Idle01");
-    game.Step(4 * 64);
-    EXPECT_EQ(a.CurrentStateName(), "Idle01");
-    game.Step(5 * 64);  // waits there for the next game
-    EXPECT_EQ(a.CurrentStateName(), "Idle01");
+    // The landing, the strike at the viewer and the bite, then back to "Idle01".
+    std::vector<std::string> visited{landing};
+    for (int i = 0; i < 7 * 64 && a.CurrentStateName() != "Idle01"; ++i) {
+        game.Step();
+        if (a.CurrentStateName() != visited.back()) visited.push_back(a.CurrentStateName());
+    }
+    ASSERT_EQ(a.CurrentStateName(), "Idle01");
+    EXPECT_GE(visited.size(), 4u);  // landing, strike, bite, idle
+
+    // While the game-over menu waits it dozes off between idles, and is back in
+    // "Idle01" within a few seconds, where a new game can take it to the sky.
+    std::vector<std::string> resting;
+    for (int i = 0; i < 12 * 64; ++i) {
+        game.Step();
+        if (resting.empty() || a.CurrentStateName() != resting.back()) resting.push_back(a.CurrentStateName());
+    }
+    ASSERT_GE(resting.size(), 3u);
+    EXPECT_NE(resting[1], flight);
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 4 * 64; ++i, game.Step())
+            if (a.CurrentStateName() == "Idle01") return true;
+        return false;
+    }());
+    a.SetBool("gameover", false);
+    a.SetBool("inicio", false);
+    game.Step();
+    EXPECT_EQ(a.CurrentStateName(), flight);
 }
 
 TEST(DragonBuilder, TheFlightPaceFollowsTheSpeedParameter) {
