@@ -192,6 +192,8 @@ std::string StateDump::Build(GameSession& session) {
     AdvertSdk* ads = session.ads();
     o << ",\"ads\":{\"loaded\":" << Bool(ads && ads->AnyLoaded()) << ",\"shown\":" << (ads ? ads->ShownCount() : 0)
       << "}";
+    // Live scene objects, for the soak's check that nothing piles up from game to game.
+    o << ",\"objects\":" << scene.ObjectCount();
     o << "}";
     return o.str();
 }
