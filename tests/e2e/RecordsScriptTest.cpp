@@ -77,12 +77,16 @@ TEST(RecordsScript, ANameTypedAndSavedThenTheTableFromTheServer) {
         "15 click BtGuardaNombre\n"
         "15.5 inspect mainInputField\n"
         "16 click BtBack\n"
-        "17.5 click BtRecords\n"
-        "19.5 inspect Canvas_Records\n";
+        "17.5 click BtRecords\n";
+    // A headless run goes far faster than the clock on the wall, and the reply
+    // comes over a real socket: look long after it, in game time, when the
+    // table is filled and the climb is over.
+    const std::string at = "120 ";
+    script += at + "inspect Canvas_Records\n";
     for (int r = 0; r < 10; ++r)
-        script += "19.5 inspect Nombres" + std::to_string(r) + "\n19.5 inspect Puntos" + std::to_string(r) + "\n";
-    // Once the climb is over: the player row beside the place it reached.
-    script += "26 inspect Nombres9\n26 inspect TxPuesto3\n26 inspect Flechas\n26 dump\n26 quit\n";
+        script += at + "inspect Nombres" + std::to_string(r) + "\n" + at + "inspect Puntos" + std::to_string(r) + "\n";
+    // The player row beside the place it climbed to.
+    script += at + "inspect TxPuesto3\n" + at + "inspect Flechas\n" + at + "dump\n" + at + "quit\n";
     RunResult run = RunGame("--headless --lang en --seed 3 --data-dir " + dir + "/data --records-url " +
                             server.BaseUrl() + " --script " + WriteFile(dir, "records.txt", script));
     ASSERT_EQ(run.status, 0) << run.err;

@@ -62,7 +62,7 @@ TEST(RecordsServer, AccentedNamesTravelBothWaysAndTheOwnEntryIsSkipped) {
     CanvasRecords::baseUrl = server.BaseUrl();
     g.game.ToMenu();
     g.Click("BtRecords");
-    ASSERT_TRUE(g.StepUntil([&] { return GameControl::CanvasActivado == g.game.Find("Canvas_Records"); }, 20))
+    ASSERT_TRUE(g.AwaitNetwork([&] { return GameControl::CanvasActivado == g.game.Find("Canvas_Records"); }))
         << g.TextOf("tx_avisos");
     EXPECT_EQ(g.TextOf("Nombres0"), "Ñandú");
     EXPECT_EQ(g.TextOf("Puntos0"), "900");

@@ -3,7 +3,9 @@
 // failures and the back button while a request or a climb runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,11 @@ ScreensGame* NewGame(const Player& p) {
 class RecordsTest : public ::testing::Test {
 protected:
     void Start(const Player& player, const std::string& body, int status = 200) {
-        reply = {status, body};
-        server = std::make_unique<RecordsTestServer>([this](const std::string&) { return reply; });
+        SetReply({status, body});
+        server = std::make_unique<RecordsTestServer>([this](const std::string&) {
+            std::lock_guard lock(replyMutex);
+            return reply;
+        });
         g.reset(NewGame(player));
         CanvasRecords::baseUrl = server->BaseUrl();
         g->game.ToMenu();
@@ -54,7 +59,7 @@ protected:
     // Presses the records button and waits until the table is shown.
     bool OpenTable() {
         g->Click("BtRecords");
-        return g->StepUntil([this] { return Shown(); });
+        return g->AwaitNetwork([this] { return Shown(); });
     }
     std::vector<std::string> Column(const std::string& list) const {
         std::vector<std::string> out;
@@ -91,6 +96,12 @@ protected:
         while (Time::time < end - 1e-9) g->Step();
     }
 
+    // What the server answers next; it reads this from its own thread.
+    void SetReply(RecordsTestServer::Reply r) {
+        std::lock_guard lock(replyMutex);
+        reply = std::move(r);
+    }
+    std::mutex replyMutex;
     RecordsTestServer::Reply reply;
     std::unique_ptr<RecordsTestServer> server;
     std::unique_ptr<ScreensGame> g;
@@ -206,7 +217,7 @@ TEST_F(RecordsTest, ANewerTableReplacesEveryRowOfTheOlderOne) {
     Start({"Ana", 42}, Join(TenEntries()));
     ASSERT_TRUE(OpenTable());
     Back();
-    reply.body = "Bo_10";
+    SetReply({200, "Bo_10"});
     ASSERT_TRUE(OpenTable());
     EXPECT_EQ(Column("Nombres"), (std::vector<std::string>{"Bo", "", "", "", "", "", "", "", "", "Ana"}));
 }
@@ -300,7 +311,7 @@ TEST_F(RecordsTest, BackDuringAClimbEndsItAfterTheStepAndTheNextShowingRestoresT
     for (int r = 0; r < 10; ++r) EXPECT_FLOAT_EQ(Y("Nombres" + std::to_string(r)), Home(r)) << r;
     EXPECT_FLOAT_EQ(Y("Flechas"), Home(9));
     server->Release();
-    ASSERT_TRUE(g->StepUntil([this] { return Shown(); }));
+    ASSERT_TRUE(g->AwaitNetwork([this] { return Shown(); }));
 }
 
 // ---- Failures and leaving the loading notice ----
@@ -309,9 +320,9 @@ TEST_F(RecordsTest, AnHttpErrorShowsItsTextHidesTheRecordsAndKeepsTheRows) {
     Start({"Ana", 42}, "P1_1000");
     ASSERT_TRUE(OpenTable());  // a first table to keep
     Back();
-    reply = {500, "P9_9"};
+    SetReply({500, "P9_9"});
     g->Click("BtRecords");
-    ASSERT_TRUE(g->StepUntil([this] { return !g->TextOf("tx_avisos").empty(); }));
+    ASSERT_TRUE(g->AwaitNetwork([this] { return !g->TextOf("tx_avisos").empty(); }));
     EXPECT_EQ(g->TextOf("tx_avisos"), "HTTP 500");
     EXPECT_FALSE(g->game.Active("Canvas_Records"));
     g->StepSeconds(1);
@@ -330,7 +341,7 @@ TEST(RecordsFailure, ARefusedConnectionShowsTheClientsErrorText) {
     CanvasRecords::baseUrl = "http://127.0.0.1:" + std::to_string(RecordsTestServer::UnusedPort());
     g.game.ToMenu();
     g.Click("BtRecords");
-    ASSERT_TRUE(g.StepUntil([&] { return !g.TextOf("tx_avisos").empty(); }, 20));
+    ASSERT_TRUE(g.AwaitNetwork([&] { return !g.TextOf("tx_avisos").empty(); }));
     EXPECT_NE(g.TextOf("tx_avisos").find("onnect"), std::string::npos) << g.TextOf("tx_avisos");
     EXPECT_FALSE(g.game.Active("Canvas_Records"));
     EXPECT_EQ(GameControl::CanvasActivado, g.game.Find("Canvas_Avisos"));
@@ -361,7 +372,7 @@ TEST_F(RecordsTest, BackDuringTheLoadingNoticeLeavesTheTableHidden) {
     g->Click("BtRecords");
     Back();
     server->Release();
-    ASSERT_TRUE(g->StepUntil([this] { return g->TextOf("Nombres0") == "P1"; }));
+    ASSERT_TRUE(g->AwaitNetwork([this] { return g->TextOf("Nombres0") == "P1"; }));
     g->StepSeconds(2);
     EXPECT_FALSE(g->game.Active("Canvas_Records"));
     EXPECT_EQ(GameControl::CanvasActivado, nullptr);
@@ -370,7 +381,7 @@ TEST_F(RecordsTest, BackDuringTheLoadingNoticeLeavesTheTableHidden) {
 
 TEST_F(RecordsTest, OnlyTheNewestOfTwoRequestsFillsTheTable) {
     Start({"Ana", 42}, "");
-    int answered = 0;
+    std::atomic<int> answered = 0;
     server = std::make_unique<RecordsTestServer>([&answered](const std::string&) {
         return RecordsTestServer::Reply{200, ++answered == 1 ? "Old_1" : "New_2"};
     });
@@ -381,7 +392,7 @@ TEST_F(RecordsTest, OnlyTheNewestOfTwoRequestsFillsTheTable) {
     g->Click("BtRecords");
     g->StepSeconds(1);
     server->Release();
-    ASSERT_TRUE(g->StepUntil([this] { return Shown(); }));
+    ASSERT_TRUE(g->AwaitNetwork([this] { return Shown(); }));
     g->StepSeconds(1);
     EXPECT_EQ(answered, 2);
     EXPECT_EQ(g->TextOf("Nombres0"), "New");

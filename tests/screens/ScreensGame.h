@@ -2,7 +2,9 @@
 // The whole game with the services the menu screens reach beyond the device:
 // a real HTTP client (polled every frame, as the app does) and a recording
 // Android bridge.
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,19 @@ public:
         while (!done()) {
             if (Time::time >= end) return false;
             Step();
+        }
+        return true;
+    }
+    // Steps until `done`, for things that come over a socket: the game runs far
+    // faster than the wall clock, so each frame also gives the network a
+    // moment, and the limit is in wall-clock seconds.
+    template <typename F>
+    bool AwaitNetwork(F&& done, double wallSeconds = 15) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
