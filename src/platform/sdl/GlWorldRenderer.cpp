@@ -14,8 +14,6 @@
 #include "platform/sdl/SdlTextCache.h"
 
 namespace {
-// Lighting and fog per vertex: the meshes are low-poly with flat normals, and
-// a software rasteriser pays for every instruction of the fragment stage.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -33,10 +31,12 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
-out vec4 vColor;
-out vec3 vEmission;
+uniform vec3 uFogColor;
+out vec4 vScale;   // lit colour, already faded by the fog
+out vec3 vOffset;  // emission and fog colour
+#ifdef TEXTURED
 out vec2 vUv;
-out float vFog;
+#endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
@@ -46,24 +46,30 @@ void main() {
     vec3 n = normalize(mat3(m) * (aNormal / s2));
     float diffuse = max(dot(n, uLightDir), 0.0);
     vec4 base = aColor * iTint;
-    vColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);
-    vEmission = iEmission.rgb;
+    float fog = clamp((distance(world.xyz, uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    // fragment = mix(lit * texture + emission, fog colour, fog), split into
+    // a factor and an offset so the fragment stage does one multiply-add.
+    vScale = vec4(base.rgb * (uAmbient + uLightColor * diffuse) * (1.0 - fog), base.a);
+    vOffset = iEmission.rgb * (1.0 - fog) + uFogColor * fog;
+#ifdef TEXTURED
     vUv = aUv;
-    vFog = clamp((distance(world.xyz, uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
+// Lighting and fog are worked out per vertex: the meshes are low-poly with
+// flat normals, and a software rasteriser pays for every fragment instruction.
 const char* kMeshFragment = R"(
-in vec4 vColor;
-in vec3 vEmission;
+in vec4 vScale;
+in vec3 vOffset;
+#ifdef TEXTURED
 in vec2 vUv;
-in float vFog;
 uniform sampler2D uTex;
-uniform vec3 uFogColor;
+#endif
 out vec4 outColor;
 void main() {
-    vec4 c = vColor;
+    vec4 c = vScale;
 #ifdef TEXTURED
     vec4 t = texture(uTex, vUv);
     c *= t;
@@ -72,9 +78,7 @@ void main() {
     // A light relief from the picture's brightness.
     c.rgb *= 0.82 + 0.36 * dot(t.rgb, vec3(0.3, 0.59, 0.11));
 #endif
-    c.rgb += vEmission;
-    c.rgb = mix(c.rgb, uFogColor, vFog);
-    outColor = c;
+    outColor = vec4(c.rgb + vOffset, c.a);
 }
 )";
 
@@ -300,10 +304,12 @@ void GlWorldRenderer::Collect(const DrawList& list, const View& view, GlMeshCach
             if (usedGroups_ == groups_.size()) groups_.push_back({});
             groups_[usedGroups_].key = key;
             groups_[usedGroups_].instances.clear();
+            groups_[usedGroups_].nearest.clear();
             ++usedGroups_;
         }
-        auto& inst = groups_[it->second].instances;
-        inst.insert(inst.end(), data, data + kInstanceFloats);
+        Group& g = groups_[it->second];
+        g.nearest.push_back({(center - view.position).SqrMagnitude(), static_cast<std::uint32_t>(g.nearest.size())});
+        g.instances.insert(g.instances.end(), data, data + kInstanceFloats);
     }
 }
 
@@ -311,18 +317,21 @@ void GlWorldRenderer::UploadInstances() {
     upload_.clear();
     opaqueRuns_.clear();
     blendedRuns_.clear();
-    // Opaque groups by program, then texture: few state changes.
-    std::vector<std::size_t> order(usedGroups_);
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        const Key &ka = groups_[a].key, &kb = groups_[b].key;
-        return std::tie(ka.variant, ka.texture, ka.mirrored) < std::tie(kb.variant, kb.texture, kb.mirrored);
-    });
-    for (std::size_t i : order) {
-        const Group& g = groups_[i];
+    // Near and small things first, so the depth test spares the shading of
+    // what they hide (the ground behind the trees above all).
+    groupOrder_.resize(usedGroups_);
+    for (std::size_t i = 0; i < usedGroups_; ++i) groupOrder_[i] = i;
+    std::sort(groupOrder_.begin(), groupOrder_.end(),
+              [this](std::size_t a, std::size_t b) { return groups_[a].key.mesh->radius < groups_[b].key.mesh->radius; });
+    for (std::size_t i : groupOrder_) {
+        Group& g = groups_[i];
+        std::sort(g.nearest.begin(), g.nearest.end());
         std::size_t first = upload_.size() / kInstanceFloats;
-        upload_.insert(upload_.end(), g.instances.begin(), g.instances.end());
-        opaqueRuns_.push_back({g.key, first, g.instances.size() / kInstanceFloats});
+        for (auto [distance, index] : g.nearest) {
+            const float* src = g.instances.data() + static_cast<std::size_t>(index) * kInstanceFloats;
+            upload_.insert(upload_.end(), src, src + kInstanceFloats);
+        }
+        opaqueRuns_.push_back({g.key, first, g.nearest.size()});
     }
     // See-through surfaces from the far end; neighbours that match share a draw.
     std::sort(blended_.begin(), blended_.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });

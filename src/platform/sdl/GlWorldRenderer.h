@@ -1,6 +1,7 @@
 #pragma once
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,7 @@ private:
     struct Group {
         Key key;
         std::vector<float> instances;
+        std::vector<std::pair<float, std::uint32_t>> nearest;  // squared distance, instance
     };
     struct Blended {
         float distance;
@@ -102,6 +104,7 @@ private:
     std::unordered_map<Key, std::size_t, KeyHash> groupIndex_;
     std::vector<Blended> blended_;
     std::vector<float> upload_, particleData_;
+    std::vector<std::size_t> groupOrder_;
     std::vector<Run> opaqueRuns_, blendedRuns_;
     Stats stats_;
 };

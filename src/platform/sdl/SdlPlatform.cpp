@@ -23,6 +23,16 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
+
+// A busy X server (Xvfb under load) now and then turns a connection away for
+// a moment; a few tries ride that out.
+bool StartVideo() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        SDL_Delay(50);
+    }
+    return false;
+}
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, std::string* error) {
@@ -33,7 +43,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
 
 bool SdlPlatform::Open(const WindowOptions& options, std::string* error) {
     SetHints();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!StartVideo()) {
         if (error) *error = std::string("SDL video: ") + SDL_GetError();
         return false;
     }

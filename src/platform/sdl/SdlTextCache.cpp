@@ -8,7 +8,7 @@
 #include "platform/sdl/TextLayout.h"
 
 namespace {
-constexpr std::uint64_t kKeepFrames = 90;   // a label unseen this long is dropped
+constexpr std::uint64_t kKeepFrames = 30;  // a label unseen for half a second is dropped
 constexpr int kMinPixels = 4, kMaxPixels = 512;
 
 bool Readable(const std::string& path) {
