@@ -14,6 +14,8 @@
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/Joystick.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RectTransform.h"
@@ -316,6 +318,15 @@ TEST_F(SdlRendererTest, WorldTextFacesAlongItsForwardReadable) {
     EXPECT_GT(leftColumn, 3 * rightColumn + 5);
 }
 
+TEST_F(SdlRendererTest, FrameCapHoldsTheRate) {
+    AddCamera();
+    platform->SetFrameCap(20);
+    double start = platform->NowSeconds();
+    for (int i = 0; i < 6; ++i) platform->Render(scene);
+    // The first frame opens the schedule; five more take a twentieth each.
+    EXPECT_GE(platform->NowSeconds() - start, 5 / 20.0 - 0.01);
+}
+
 class SdlUiTest : public SdlRendererTest {
 protected:
     void SetUp() override {
@@ -471,6 +482,38 @@ TEST_F(SdlUiTest, WidgetsDrawTheirState) {
     f = Draw();
     Rgb faded = f.AtFromBottom(Px(200), Px(150));
     EXPECT_LT(faded.Distance(sdltest::Bytes(kSky)), idle.Distance(sdltest::Bytes(kSky)) - 100);
+}
+
+TEST_F(SdlUiTest, SpritesJoystickKnobAndCaretShow) {
+    // A 2x2 picture, rows from the top: red green / blue white.
+    auto sprite = std::make_shared<Texture>();
+    sprite->width = sprite->height = 2;
+    sprite->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto* pic = AddWidget(canvas, "picture", {100, 100}, {200, 200})->AddComponent<Image>();
+    pic->sprite = sprite;
+    auto* stick = AddWidget(canvas, "stick", {700, 100}, {300, 300})->AddComponent<Joystick>();
+    stick->handleRange = 1;
+    UiStyle& style = platform->uiStyle();
+    style.joystickBase = {0, 1, 0, 1};
+    style.joystickKnob = {1, 0, 0, 1};
+    style.caretBlinkSeconds = 0;
+    Text* label = AddLabel("ab", {100, 450}, {400, 100});
+    auto* field = label->gameObject().AddComponent<InputField>();
+    field->textComponent = label;
+    Frame f = Draw();
+    EXPECT_TRUE(Reddish(f.AtFromBottom(Px(140), Px(260)))) << "the top row of the picture is at the top";
+    EXPECT_GT(f.AtFromBottom(Px(260), Px(140)).b, 200);
+    EXPECT_GT(f.AtFromBottom(Px(260), Px(140)).g, 200);
+    EXPECT_TRUE(Reddish(f.AtFromBottom(Px(850), Px(250)))) << "a knob at rest sits in the middle";
+    int unfocused = sdltest::CountInk(f, Px(100), kH - Px(550), Px(500), kH - Px(450), {0, 0, 0});
+    scene.ui.PointerDown(3, {1000, 250});
+    scene.ui.Focus(field);
+    f = Draw();
+    EXPECT_TRUE(Greenish(f.AtFromBottom(Px(850), Px(250))));
+    EXPECT_TRUE(Reddish(f.AtFromBottom(Px(960), Px(250)))) << "pushed right, the knob follows";
+    int focused = sdltest::CountInk(f, Px(100), kH - Px(550), Px(500), kH - Px(450), {0, 0, 0});
+    EXPECT_GT(focused, unfocused + 10) << "a focused field shows its caret";
+    scene.ui.PointerUp(3, {1000, 250});
 }
 
 TEST_F(SdlUiTest, ScreenSpaceParticlesDrawAtCanvasCoordinates) {

@@ -61,6 +61,7 @@ std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf:
 }  // namespace
 
 GlUiBatch::~GlUiBatch() {
+    if (sampler_) glDeleteSamplers(1, &sampler_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
@@ -83,6 +84,12 @@ bool GlUiBatch::Init(GLuint whiteTexture, std::string* error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
     glBindVertexArray(0);
+    // Pictures on screen stop at their edges, whatever the world repeats of them.
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     vertices_.reserve(6 * 512);
     return true;
 }
@@ -103,6 +110,7 @@ void GlUiBatch::Begin(int widthPx, int heightPx) {
     glActiveTexture(GL_TEXTURE0);
     texture_ = white_;
     glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindSampler(0, sampler_);
 }
 
 void GlUiBatch::Flush() {
@@ -165,4 +173,5 @@ void GlUiBatch::Quad(const Vec2 (&p)[4], Color color) {
 void GlUiBatch::End() {
     Flush();
     SetBlend(Blend::Alpha);
+    glBindSampler(0, 0);
 }

@@ -50,7 +50,7 @@ private:
 
     GlProgram program_;
     GLint projection_ = -1;
-    GLuint vao_ = 0, vbo_ = 0, white_ = 0, texture_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0, texture_ = 0, sampler_ = 0;
     Blend blend_ = Blend::Alpha;
     std::vector<Vertex> vertices_;
     int drawCalls_ = 0;

@@ -120,7 +120,8 @@ void UiPainter::PaintCaret(const InputField& field) {
     const Text* text = field.textComponent;
     if (!text || !text->gameObject().activeInHierarchy()) return;
     const auto* rt = text->gameObject().GetComponent<RectTransform>();
-    if (!rt || std::fmod(now_, 1.06) > 0.53) return;  // blinks about once a second
+    float blink = style.caretBlinkSeconds;
+    if (!rt || (blink > 0 && std::fmod(now_, static_cast<double>(blink)) > blink * 0.5)) return;
     Placed p = Place(*text, *rt);
     float lineH = static_cast<float>(p.lineHeight) * p.scale;
     float x = p.box.x0, top = p.box.y1;
