@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "services/SoundManager.h"
+#include "world/Particulas.h"
 #include "world/Terreno.h"
 #if __has_include("dragon/DragonControl.h")
 #include "dragon/DragonControl.h"
@@ -35,6 +36,24 @@ const char* EstadoName(GameControl::Estado e) {
 }
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
+
+std::size_t TreeSize(Transform& t) {
+    std::size_t n = 1;
+    for (Transform* c : t.children()) n += TreeSize(*c);
+    return n;
+}
+
+// The objects of the reusable pools: a pool grows to the most of its objects
+// in use at once and keeps them, which the soak tells apart from a leak.
+std::size_t Pooled() {
+    Particulas* p = Particulas::Instance;
+    if (!p) return 0;
+    std::size_t n = 0;
+    for (auto* pool : {&p->PoolQuemarPersonaje, &p->PoolQuemarMurcielago, &p->PoolFlechas, &p->PoolEfectosClick})
+        for (const ObjRef& r : *pool)
+            if (r) n += TreeSize(r->transform);
+    return n;
+}
 
 void CollectPanels(Transform& t, std::vector<std::string>& out) {
     GameObject& g = t.gameObject();
@@ -193,7 +212,7 @@ std::string StateDump::Build(GameSession& session) {
     o << ",\"ads\":{\"loaded\":" << Bool(ads && ads->AnyLoaded()) << ",\"shown\":" << (ads ? ads->ShownCount() : 0)
       << "}";
     // Live scene objects, for the soak's check that nothing piles up from game to game.
-    o << ",\"objects\":" << scene.ObjectCount();
+    o << ",\"objects\":" << scene.ObjectCount() << ",\"pooled\":" << Pooled();
     o << "}";
     return o.str();
 }
