@@ -420,5 +420,41 @@ TEST_F(SdlInputTest, F11AndAltEnterSwitchFullscreen) {
     EXPECT_FLOAT_EQ(canvas->size.y, 720);
 }
 
+TEST_F(SdlInputTest, TabMovesKeyboardFocusOverReachableButtonsAndEnterClicks) {
+    // A panel over "Back" keeps it out of reach.
+    GameObject* cover = Widget("Cover", {0, 550}, {300, 170});
+    cover->AddComponent<Image>()->raycastTarget = true;
+    cover->GetComponent<Image>()->color = {0, 0, 0, 0};
+    Tap(SDL_SCANCODE_TAB);
+    Poll();
+    Tap(SDL_SCANCODE_RETURN);
+    Poll();
+    EXPECT_EQ(clicks["Play"], 1) << "the first button in draw order";
+    Tap(SDL_SCANCODE_TAB);
+    Tap(SDL_SCANCODE_TAB);
+    Tap(SDL_SCANCODE_RETURN);
+    Poll();
+    EXPECT_EQ(clicks["Pause"], 1) << "Fire, then Pause: Back is covered";
+    Key(SDL_SCANCODE_TAB, true, KMOD_LSHIFT);
+    Key(SDL_SCANCODE_TAB, false, KMOD_LSHIFT);
+    Tap(SDL_SCANCODE_RETURN);
+    Poll();
+    EXPECT_EQ(clicks["Fire"], 1) << "Shift+Tab goes back";
+    EXPECT_EQ(clicks["Back"], 0);
+    // The focused button wears a ring just outside its edge.
+    platform->Render(scene);
+    sdltest::Frame f = sdltest::LastFrame(*platform);
+    platform->SaveScreenshot("/tmp/emberkeep_sdl_keyboard_focus.png");
+    sdltest::Rgb outside = f.AtFromBottom(WinX(1100), WinX(252));
+    EXPECT_GT(outside.r, 200);
+    EXPECT_GT(outside.g, 150);
+    // A tap elsewhere ends keyboard focus: Enter does nothing.
+    Mouse(SDL_MOUSEBUTTONDOWN, 640, 700);
+    Mouse(SDL_MOUSEBUTTONUP, 640, 700);
+    Tap(SDL_SCANCODE_RETURN);
+    Poll();
+    EXPECT_EQ(clicks["Fire"], 1);
+}
+
 }  // namespace
 #endif

@@ -40,6 +40,8 @@ public:
 
     LightSettings& light() { return world_.light; }
     UiStyle& uiStyle() { return painter_.style; }
+    // The button to ring as focused by the keyboard, or null.
+    void SetKeyboardFocus(const Button* b) { painter_.keyboardFocus = b; }
     Stats stats() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Button.h"
 #include "platform/Canvas.h"
@@ -98,6 +99,7 @@ void SdlInputRouter::HandleMouse(const SDL_Event& e, Scene& scene, const Geometr
     if (e.button.button != SDL_BUTTON_LEFT) return;
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
     if (down == mouseDown_) return;
+    if (down) keyFocus_ = nullptr;
     mouseDown_ = down;
     Pointer(scene, kMousePointer, down ? kDown : kUp, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy});
 }
@@ -120,6 +122,7 @@ void SdlInputRouter::HandleFinger(const SDL_Event& e, Scene& scene, const Geomet
     int id = FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
     if (id < 0) return;
     if (e.type == SDL_FINGERDOWN) {
+        keyFocus_ = nullptr;
         Pointer(scene, id, kDown, px);
     } else if (e.type == SDL_FINGERMOTION) {
         Pointer(scene, id, kMove, px);
@@ -164,6 +167,32 @@ void SdlInputRouter::HandleKey(const SDL_KeyboardEvent& k, bool down, Scene& sce
     if (down && code == SDL_SCANCODE_Q) StepSlider(scene, -1);
     if (down && code == SDL_SCANCODE_E) StepSlider(scene, 1);
     if (fresh && code == SDL_SCANCODE_ESCAPE) ClickEscape(scene);
+    if (fresh && code == SDL_SCANCODE_TAB) MoveKeyboardFocus(scene, (k.keysym.mod & KMOD_SHIFT) != 0);
+    if (fresh && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)) ClickKeyboardFocus();
+}
+
+void SdlInputRouter::MoveKeyboardFocus(Scene& scene, bool backwards) {
+    // The buttons a tap could reach now, in the order they are drawn.
+    std::vector<Button*> reachable;
+    for (GameObject* g : scene.ui.DrawOrder()) {
+        auto* b = g->GetComponent<Button>();
+        auto* rt = g->GetComponent<RectTransform>();
+        if (b && rt && b->enabled && b->interactable && scene.ui.TargetAt(Center(*rt)) == b) reachable.push_back(b);
+    }
+    if (reachable.empty()) {
+        keyFocus_ = nullptr;
+        return;
+    }
+    auto at = std::find(reachable.begin(), reachable.end(), keyFocus_.get());
+    auto n = static_cast<std::ptrdiff_t>(reachable.size());
+    std::ptrdiff_t i = at == reachable.end() ? (backwards ? n - 1 : 0)
+                                             : ((at - reachable.begin()) + (backwards ? n - 1 : 1)) % n;
+    keyFocus_ = reachable[static_cast<std::size_t>(i)];
+}
+
+void SdlInputRouter::ClickKeyboardFocus() {
+    Button* b = keyFocus_.get();
+    if (b && b->gameObject().activeInHierarchy() && b->enabled && b->interactable) b->Click();
 }
 
 void SdlInputRouter::SetSteerKey(SDL_Scancode code, bool down) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/sdl/InputBindings.h"
 
@@ -40,6 +41,8 @@ public:
     void Handle(const SDL_Event& e, Scene& scene, const Geometry& geometry, Outcome& out);
     // After the frame's events: the axes and the tilt from what is held.
     void Finish(Scene& scene);
+    // The button Tab moved to, which Enter clicks; null when none.
+    Button* keyboardFocus() const { return keyFocus_.get(); }
 
 private:
     struct AxisSource {
@@ -64,6 +67,8 @@ private:
     void StepSlider(Scene& scene, int step);
     void ClickEscape(Scene& scene);
     void ReleaseEverything(Scene& scene);
+    void MoveKeyboardFocus(Scene& scene, bool backwards);
+    void ClickKeyboardFocus();
     void WriteAxis(Scene& scene, const char* name, AxisSource keys, AxisSource stick, bool& wasActive);
     int FingerPointer(SDL_FingerID finger, bool create);
     static Button* FindButton(Scene& scene, const std::string& name);
@@ -79,4 +84,5 @@ private:
     Hold keyHold_, padHold_;
     std::map<SDL_FingerID, int> fingers_;
     bool focusLost_ = false;
+    CompRef<Button> keyFocus_;
 };

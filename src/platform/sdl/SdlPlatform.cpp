@@ -151,6 +151,7 @@ void SdlPlatform::Render(Scene& scene) {
     UpdateCanvasSizes(scene);
     int w = 0, h = 0;
     DrawableSize(w, h);
+    renderer_->SetKeyboardFocus(input_->keyboardFocus());
     renderer_->Render(scene, w, h, NowSeconds());
     SDL_GL_SwapWindow(window_);
     audio_->Update();

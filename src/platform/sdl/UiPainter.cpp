@@ -62,6 +62,12 @@ void UiPainter::PaintObject(const GameObject& g) {
     GlUiBatch::Box box{};
     if (rt) box = Pixels(rt->DrawnRect());
     bool sized = rt && box.x1 > box.x0 && box.y1 > box.y0;
+    if (sized && keyboardFocus && &keyboardFocus->gameObject() == &g) {
+        float edge = std::max(2.0f, 4 * ppu_);
+        float radius = (image ? image->cornerRadius * ppu_ : 0) + edge;
+        batch_->Rect({box.x0 - edge, box.y0 - edge, box.x1 + edge, box.y1 + edge}, style.focusRing,
+                     GlUiBatch::Shape::Rounded, radius);
+    }
     if (sized && image && image->enabled) PaintImage(*image, box, g);
     if (sized) {
         if (auto* s = g.GetComponent<Slider>(); s && s->enabled) PaintSlider(*s, box);

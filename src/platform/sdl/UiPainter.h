@@ -25,6 +25,7 @@ public:
     void Paint(const Scene& scene, int widthPx, int heightPx, GlUiBatch& batch, GlTextureCache& textures,
                SdlTextCache& text, const std::vector<ParticleSystem*>& looseParticles, double now);
     UiStyle style;
+    const Button* keyboardFocus = nullptr;
 
 private:
     struct Placed {

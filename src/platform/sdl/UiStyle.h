@@ -11,6 +11,7 @@ struct UiStyle {
     Color toggleCheck{0.12f, 0.12f, 0.14f, 1};
     Color joystickBase{1, 1, 1, 0.22f};
     Color joystickKnob{1, 1, 1, 0.55f};
+    Color focusRing{1, 0.85f, 0.3f, 1};  // around the button Tab moved to
     float pressedShade = 0.8f;    // a held button darkens
     float disabledAlpha = 0.45f;  // a button that cannot be pressed fades
     float caretBlinkSeconds = 1.06f;  // a full on-off cycle; 0 keeps it on
