@@ -68,31 +68,31 @@ void CanvasRecords::Fallar(const std::string& error) {
     gameObject().SetActive(false);
 }
 
+std::shared_ptr<HttpRequest> CanvasRecords::Enviar(const std::string& nombre, int best, std::string& error) {
+    HttpClient* http = services().http;
+    std::shared_ptr<HttpRequest> request;
+    if (!http)
+        error = "Records unavailable: this build has no network client";
+    else if (baseUrl.empty())
+        error = "Records unavailable: no records server address";
+    else if (!(request = http->Get(UrlFor(nombre, best))))
+        error = "Records unavailable: the request could not be sent";
+    return request;
+}
+
 Routine CanvasRecords::GetDatos() {
     const int mine = ++peticion_;
     const std::string nombre = store().GetString(Prefs::nombre);
     const int best = store().GetInt(Prefs::best_score);
     if (tx_avisos) tx_avisos->text.clear();
-
-    HttpClient* http = services().http;
     std::string error;
-    respuesta = nullptr;
-    if (!http)
-        error = "Records unavailable: this build has no network client";
-    else if (baseUrl.empty())
-        error = "Records unavailable: no records server address";
-    else if (!(respuesta = http->Get(UrlFor(nombre, best))))
-        error = "Records unavailable: the request could not be sent";
-    std::shared_ptr<HttpRequest> request = respuesta;
-    if (request) {
-        while (!request->IsDone()) co_await NextFrame();
-        if (mine != peticion_) co_return;  // a newer press sent its own request
-        if (!request->Succeeded()) error = request->Error().empty() ? "Records request failed" : request->Error();
-    }
+    std::shared_ptr<HttpRequest> request = respuesta = Enviar(nombre, best, error);
+    // Even a request that could not go out fails on a later frame, as any other does.
+    do co_await NextFrame();
+    while (request && !request->IsDone());
+    if (mine != peticion_) co_return;  // a newer press sent its own request
+    if (request && !request->Succeeded()) error = request->Error().empty() ? "Records request failed" : request->Error();
     if (!error.empty()) {
-        // A request that could not even go out fails on a later frame, as any other does.
-        if (!request) co_await NextFrame();
-        if (mine != peticion_) co_return;
         Fallar(error);
         // The reason stays while the notice that shows it is up, and no longer:
         // later notices share the panel.

@@ -39,6 +39,7 @@ public:
 
 private:
     void LlenarTabla(const std::string& body, const std::string& nombre, int best);
+    std::shared_ptr<HttpRequest> Enviar(const std::string& nombre, int best, std::string& error);
     void Fallar(const std::string& error);
     void PasoMovimiento(int index, Vec3 origenNombre, Vec3 destinoNombre, Vec3 origenPuntos, Vec3 destinoPuntos);
     bool FilaVacia(int row) const;

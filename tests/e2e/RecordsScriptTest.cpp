@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "RecordsServer.h"
@@ -143,5 +147,51 @@ TEST(RecordsScript, TheDumpListsEachShareRequestOnceAsItsBridgeCalls) {
     }
     // A request is reported by the first dump after it, and only there.
     EXPECT_NE(run.lines[1].find("\"share\":[]"), std::string::npos);
+}
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(RecordsScript, OnTheDesktopSharingOpensAMailDraftWithTheStorePage) {
+    std::string dir = TempDir("desktop-share");
+    std::filesystem::create_directories(dir + "/bin");
+    // The system's handler for addresses, replaced by one that writes them down.
+    std::string opener = WriteFile(dir + "/bin", "xdg-open", "#!/bin/sh\necho \"$@\" >> " + dir + "/opened.txt\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    ScopedEnv path("PATH", dir + "/bin:" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    std::string script = "11.5 click BtBack\n13 click BtCreditos\n14 click BtCompartir\n14.5 dump\n14.6 quit\n";
+    RunResult run = RunGame("--windowed --lang en --data-dir " + dir + "/data --script " +
+                            WriteFile(dir, "share.txt", script));
+    if (run.status == 1) GTEST_SKIP() << "no window here: " << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string draft =
+        "mailto:?subject=EmberkeepI%20like%20this%20game&body=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2F"
+        "details%3Fid%3Dcom.emberforge.emberkeep";
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_NE(run.lines.back().find("\"urls\":[\"" + draft + "\"]"), std::string::npos) << run.lines.back();
+    EXPECT_NE(run.lines.back().find("\"share\":[[{\"op\":\"new\""), std::string::npos);
+    // The address reached the system's handler (it runs in the background: give it a moment).
+    std::string opened;
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        std::ifstream in(dir + "/opened.txt");
+        std::getline(in, opened);
+        if (opened.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(opened, draft);
 }
 }  // namespace
