@@ -402,6 +402,20 @@ TEST_F(SdlUiTest, TextKeepsAccentsLineBreaksAndLeadingSpaces) {
     EXPECT_EQ(two.width(), plain.width());
 }
 
+TEST_F(SdlUiTest, OversizedAndOddTextIsHandled) {
+    Text* huge = AddLabel(std::string(20000, 'W'), {0, 0}, {100, 100});
+    huge->wrap = false;
+    AddLabel("", {200, 0}, {100, 100});
+    AddLabel("\xff\xfe broken \xc3", {400, 0}, {300, 100});
+    AddLabel("\n\n  \n", {700, 0}, {300, 100});
+    Text* tiny = AddLabel("tiny", {1000, 0}, {100, 100});
+    tiny->fontSize = 0.001f;
+    AddLabel("ok", {600, 400}, {300, 100});
+    Draw();
+    Frame f = Draw();
+    EXPECT_FALSE(InkOf(f, {600, 400}, {300, 100}).empty()) << "the rest of the UI still draws";
+}
+
 TEST_F(SdlUiTest, TextAlignsAndWrapsInsideItsRectangle) {
     Vec2 size{600, 300};
     struct Case {

@@ -31,7 +31,8 @@ std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf:
 }  // namespace
 
 SdlTextCache::~SdlTextCache() {
-    for (auto& [key, e] : blocks_) glDeleteTextures(1, &e.block.texture);
+    for (auto& [key, e] : blocks_)
+        if (e.block.texture) glDeleteTextures(1, &e.block.texture);
     if (!freeTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(freeTextures_.size()), freeTextures_.data());
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     if (ttfStarted_) TTF_Quit();
@@ -43,6 +44,7 @@ bool SdlTextCache::Init(std::string* error) {
         return false;
     }
     ttfStarted_ = true;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture_);
     regularPath_ = FindFont("DejaVuSans.ttf");
     boldPath_ = FindFont("DejaVuSans-Bold.ttf");
     if (boldPath_.empty()) boldPath_ = regularPath_;
@@ -110,6 +112,10 @@ SdlTextCache::Mask SdlTextCache::Rasterize(const std::string& text, TTF_Font* fo
     info.lineCount = static_cast<int>(lines.size());
     mask.height = (info.lineCount - 1) * info.lineSkip + TTF_FontHeight(font);
     mask.width = std::max(mask.width, 1);
+    if (mask.width > maxTexture_ || mask.height > maxTexture_) {
+        std::fprintf(stderr, "text: a %dx%d label is larger than a texture can be; not drawn\n", mask.width, mask.height);
+        return {};
+    }
     mask.alpha.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
     const SDL_Color white{255, 255, 255, 255};
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -181,12 +187,16 @@ const SdlTextCache::Block* SdlTextCache::Label(const std::string& text, int pixe
     auto it = blocks_.find(key);
     if (it != blocks_.end()) {
         it->second.lastUsed = frame_;
-        return &it->second.block;
+        return it->second.block.texture ? &it->second.block : nullptr;
     }
     TTF_Font* font = Font(pixelSize, bold, 0);
     if (!font) return nullptr;
     Block block;
     Mask mask = Rasterize(text, font, wrapWidth, align, block);
+    if (mask.alpha.empty()) {
+        Store(key, Block{});  // remembered as undrawable: no retry, no repeated warning
+        return nullptr;
+    }
     block.width = mask.width;
     block.height = mask.height;
     block.texture = NewTexture();
@@ -203,7 +213,7 @@ const SdlTextCache::Block* SdlTextCache::Outlined(const std::string& text, int p
     auto it = blocks_.find(key);
     if (it != blocks_.end()) {
         it->second.lastUsed = frame_;
-        return &it->second.block;
+        return it->second.block.texture ? &it->second.block : nullptr;
     }
     int edge = std::max(1, pixelSize / 14);
     TTF_Font* font = Font(pixelSize, true, 0);
@@ -212,6 +222,10 @@ const SdlTextCache::Block* SdlTextCache::Outlined(const std::string& text, int p
     Block block, rimInfo;
     Mask inner = Rasterize(text, font, 0, Align::Center, block);
     Mask outer = Rasterize(text, rim, 0, Align::Center, rimInfo);
+    if (inner.alpha.empty() || outer.alpha.empty()) {
+        Store(key, Block{});
+        return nullptr;
+    }
     // The fill sits inside the outline, which grew by `edge` on every side.
     int w = outer.width, h = outer.height;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
@@ -242,7 +256,7 @@ void SdlTextCache::EndFrame() {
     ++frame_;
     for (auto it = blocks_.begin(); it != blocks_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            freeTextures_.push_back(it->second.block.texture);
+            if (it->second.block.texture) freeTextures_.push_back(it->second.block.texture);
             it = blocks_.erase(it);
         } else {
             ++it;

@@ -66,4 +66,5 @@ private:
     std::vector<GLuint> freeTextures_;
     std::uint64_t frame_ = 0;
     bool ttfStarted_ = false;
+    GLint maxTexture_ = 2048;
 };
