@@ -1,16 +1,17 @@
 #include "app/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "app/GameSession.h"
-#include "game/GameControl.h"
+#include "app/StateDump.h"
 #include "platform/Button.h"
 #include "platform/KeyValueStore.h"
 #include "platform/RectTransform.h"
 #include "platform/Slider.h"
 #include "platform/Time.h"
 #include "world/Casa.h"
-#include "world/Murcielago.h"
 #include "world/Personaje.h"
 #include "world/Terreno.h"
 #if __has_include("dragon/DragonControl.h")
@@ -19,19 +20,56 @@
 
 namespace {
 constexpr int kBreathPointer = 8999;
-constexpr float kReach = 32;      // the breath's useful range
-constexpr float kLook = 160;      // how far it looks for something to burn
+constexpr float kCruise = 18;       // units per second: slow enough to turn onto a fleeing peasant
+constexpr float kTurnRate = 60;     // degrees per second at full stick
+constexpr float kReach = 24;        // how far ahead of the mouth the flames still burn
+constexpr float kConeHalf = 11;     // degrees around the breath's axis
+constexpr float kLowFlight = 3;     // the lowest the dragon flies
+constexpr float kRestPitch = 10;    // nose down a little: the glide the dragon settles into
+constexpr float kDive = 20;         // as far down as the nose goes
 
 float WrapDegrees(float d) {
     d = std::fmod(d + 180.0f, 360.0f);
     if (d < 0) d += 360.0f;
     return d - 180.0f;
 }
+
+float Heading(Vec3 v) { return std::atan2(v.x, v.z) * Mathf::Rad2Deg; }
+float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+// Degrees below the horizon of a direction.
+float Dip(Vec3 v) { return std::atan2(-v.y, Flat(v)) * Mathf::Rad2Deg; }
+
+bool Burnable(const Personaje& p) { return p.casa_quemada && !p.capturado; }
+
+// The circle the dragon flies at cruising speed with the stick held over.
+float TurnRadius() { return kCruise / (kTurnRate * Mathf::Deg2Rad); }
 }  // namespace
 
+Autopilot::Autopilot(GameSession& session) : Autopilot(session, std::cout) {}
+Autopilot::Autopilot(GameSession& session, std::ostream& out) : session_(session), out_(out) {}
+
+Autopilot::~Autopilot() {
+    // A run flown by the pilot closes with its tally.
+    if (!acted_) return;
+    try {
+        Dump();
+    } catch (...) {
+        // The scene is going away; the tally is not worth a crash.
+    }
+}
+
 GameObject* Autopilot::Named(const char* name) const {
-    auto found = session_.scene().FindAll(name);
-    return found.size() == 1 ? found.front() : nullptr;
+    ObjRef& known = named_[name];
+    if (!known) {
+        auto found = session_.scene().FindAll(name);
+        if (found.size() == 1) known = found.front();
+    }
+    return known.get();
+}
+
+GameControl* Autopilot::Controller() const {
+    GameObject* host = Named("GameControl");
+    return host ? host->GetComponent<GameControl>() : nullptr;
 }
 
 bool Autopilot::Tappable(GameObject* g) const {
@@ -48,6 +86,8 @@ void Autopilot::Tap(GameObject* g) {
 }
 
 void Autopilot::Act() {
+    acted_ = true;
+    FollowTheGame();
     if (GameObject* ad = Named("Canvas_Publicidad"); ad && ad->activeInHierarchy()) {
         Breath(false);
         if (GameObject* close = Named("BtCerrarPublicidad"); Tappable(close)) Tap(close);
@@ -57,6 +97,38 @@ void Autopilot::Act() {
         Fly();
     else
         Menus();
+}
+
+void Autopilot::FollowTheGame() {
+    using Estado = GameControl::Estado;
+    Estado now = GameControl::estado;
+    if (now == lastEstado_) return;
+    if (now == Estado::play && lastEstado_ != Estado::pausa) ++summary_.gamesStarted;
+    if (now == Estado::gameover && lastEstado_ == Estado::play) {
+        ++summary_.gamesFinished;
+        summary_.villagesDestroyed += GameControl::aldeas_destruidas_partida;
+        summary_.lastScore = GameControl::puntos;
+        summary_.bestScore = std::max(summary_.bestScore, GameControl::puntos);
+        lastEstado_ = now;
+        Dump();
+        return;
+    }
+    lastEstado_ = now;
+}
+
+void Autopilot::Dump() {
+    std::string line = StateDump::Build(session_);
+    if (line.empty() || line.back() != '}') return;
+    bool inGame = GameControl::estado == GameControl::Estado::play || GameControl::estado == GameControl::Estado::pausa;
+    int villages = summary_.villagesDestroyed + (inGame ? GameControl::aldeas_destruidas_partida : 0);
+    line.pop_back();
+    line += ",\"autopilot\":{\"games_started\":" + std::to_string(summary_.gamesStarted) +
+            ",\"games_finished\":" + std::to_string(summary_.gamesFinished) +
+            ",\"villages_destroyed\":" + std::to_string(villages) +
+            ",\"best_score\":" + std::to_string(std::max(summary_.bestScore, inGame ? GameControl::puntos : 0)) +
+            ",\"last_score\":" + std::to_string(summary_.lastScore) + "}}";
+    out_ << line << "\n";
+    out_.flush();
 }
 
 void Autopilot::Menus() {
@@ -69,76 +141,133 @@ void Autopilot::Menus() {
     if (GameObject* play = Named("BtPlay"); Tappable(play)) Tap(play);
 }
 
-void Autopilot::Fly() {
-    GameObject* dragon = Named("Dragon");
+void Autopilot::KeepSpeed() {
+    if (Time::time < nextSpeedCheck_) return;
+    nextSpeedCheck_ = Time::time + 0.5;
     GameObject* sliderObj = Named("SliderSpeed");
-    if (!dragon || !sliderObj) return;
+    if (!sliderObj || !sliderObj->activeInHierarchy()) return;
     auto* slider = sliderObj->GetComponent<Slider>();
-    if (slider && slider->value() < 5 && sliderObj->activeInHierarchy()) {
-        // Drag the speed slider to the middle: slow enough to turn onto close targets.
-        auto r = sliderObj->GetComponent<RectTransform>()->DrawnRect();
-        Vec2 at{r.x0 + 0.55f * r.width(), (r.y0 + r.y1) * 0.5f};
-        session_.scene().ui.PointerDown(pointer_, at);
-        session_.scene().ui.PointerUp(pointer_++, at);
-    }
-    Vec3 pos = dragon->transform.position();
-    Vec3 fwd = dragon->transform.forward();
-    float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
-    float pitch = 0;
-#if __has_include("dragon/DragonControl.h")
-    if (auto* dc = dragon->GetComponent<DragonControl>()) pitch = dc->camaraPitchX;
-#endif
-    Target t = ChooseTarget(pos);
-    Vec3 aim = t.found ? t.position : pos + fwd * 50.0f;
-    Vec3 d = aim - pos;
-    float turn = WrapDegrees(std::atan2(d.x, d.z) * Mathf::Rad2Deg - heading);
-    float distance = std::sqrt(d.x * d.x + d.z * d.z);
-    float horizontal = Mathf::Clamp(turn / 15.0f, -1, 1);
-    // A target inside the turning circle cannot be reached by turning: fly on
-    // and come back round.
-    if (distance < 28 && std::fabs(turn) > 70) horizontal = 0.05f;
-    // Keep a little above the target: nose down (positive pitch) when too high.
-    float altitude = t.found ? t.position.y + 5.0f : 12.0f;
-    float wantPitch = Mathf::Clamp((pos.y - altitude) * 1.5f, -35.0f, 18.0f);
-    float vertical = Mathf::Clamp((wantPitch - pitch) / 4.0f, -1, 1) * static_cast<float>(GameControl::ejeY);
-    Steer(horizontal, vertical);
-
-    GameControl& gc = *session_.scene().FindAll("GameControl").front()->GetComponent<GameControl>();
-    float charge = gc.slider_fuego ? gc.slider_fuego->value() : 0;
-    bool inReach = t.found && distance < kReach && std::fabs(turn) < 25;
-    if (!breathing_ && inReach && charge > 0.6f) Breath(true);
-    if (breathing_ && (!inReach || charge <= 0.02f)) Breath(false);
+    auto* rect = sliderObj->GetComponent<RectTransform>();
+    if (!slider || !rect) return;
+    float perUnit = GameControl::speed_traslate > 0 ? GameControl::speed_traslate : 5;
+    float want = Mathf::Clamp(std::round(kCruise / perUnit), 1, slider->maxValue);
+    if (slider->value() == want) return;
+    // A tap on the slider's track where that value lies.
+    auto r = rect->DrawnRect();
+    float fraction = (want - slider->minValue) / (slider->maxValue - slider->minValue);
+    Vec2 at{r.x0 + fraction * r.width(), (r.y0 + r.y1) * 0.5f};
+    session_.scene().ui.PointerDown(pointer_, at);
+    session_.scene().ui.PointerUp(pointer_++, at);
 }
 
-Autopilot::Target Autopilot::ChooseTarget(Vec3 from) const {
-    Target best;
-    float bestScore = kLook * kLook;
-    auto consider = [&](Vec3 p, float weight) {
-        float dx = p.x - from.x, dz = p.z - from.z;
-        float score = (dx * dx + dz * dz) * weight;
-        if (score < bestScore) {
-            bestScore = score;
-            best.position = p;
-            best.found = true;
+void Autopilot::Fly() {
+    GameObject* dragon = Named("Dragon");
+    GameObject* mouthObj = Named("Fuego");
+    if (!dragon || !mouthObj) return;
+    KeepSpeed();
+    const Vec3 mouth = mouthObj->transform.position();
+    const Vec3 forward = dragon->transform.forward();
+    // One village a game: once one has fallen the pilot stops burning and
+    // circles until the clock runs out, so a run plays whole games one after
+    // another instead of one game that every burn keeps alive.
+    Target t = GameControl::aldeas_destruidas_partida > 0 ? Target{} : ChooseTarget(mouth, forward);
+    chosen_ = t.object;
+    SteerTowards(t, *dragon, mouth);
+    bool aimed = t.kind != Target::Kind::None && InFlames(t, mouth, mouthObj->transform.forward());
+    GameControl* gc = Controller();
+    float charge = gc && gc->slider_fuego ? gc->slider_fuego->value() : 0;
+    if (!breathing_ && aimed && charge > 0.45f) Breath(true);
+    if (breathing_ && (!aimed || charge <= 0.0f)) Breath(false);
+}
+
+void Autopilot::SteerTowards(const Target& t, GameObject& dragon, Vec3 mouth) {
+    const Vec3 forward = dragon.transform.forward();
+    // With nothing to burn it keeps turning, circling where it is.
+    Vec3 aim = t.kind != Target::Kind::None ? t.aim : mouth + Vec3{forward.z, 0, -forward.x} * 50.0f;
+    Vec3 d = aim - mouth;
+    float turn = WrapDegrees(Heading(d) - Heading(forward));
+    float horizontal = Mathf::Clamp(turn / 12.0f, -1, 1);
+    // Too close to turn onto: fly on and come back round.
+    if (Flat(d) < 1.6f * TurnRadius() && std::fabs(turn) > 75) horizontal = 0.08f;
+
+    float pitch = 0;
+#if __has_include("dragon/DragonControl.h")
+    if (auto* dc = dragon.GetComponent<DragonControl>()) pitch = dc->camaraPitchX;
+#endif
+    float vertical = Mathf::Clamp((WantedPitch(t, mouth) - pitch) / 3.0f, -1, 1) * static_cast<float>(GameControl::ejeY);
+    Steer(horizontal, vertical);
+}
+
+float Autopilot::WantedPitch(const Target& t, Vec3 mouth) const {
+    if (t.kind == Target::Kind::None) return kRestPitch;
+    Vec3 d = t.aim - mouth;
+    // On the way, down to the lowest height; near, the flames' axis onto the target.
+    if (Flat(d) > 35) return mouth.y > kLowFlight + 6 ? kDive : kRestPitch;
+    // Measured rather than known: how far the jaw points below the nose.
+    GameObject* dragon = Named("Dragon");
+    GameObject* mouthObj = Named("Fuego");
+    float tilt = dragon && mouthObj ? Dip(mouthObj->transform.forward()) - Dip(dragon->transform.forward()) : 0;
+    return Mathf::Clamp(Dip(d) - tilt, -35.0f, kDive);
+}
+
+bool Autopilot::InFlames(const Target& t, Vec3 mouth, Vec3 breath) const {
+    Vec3 d = t.aim - mouth;
+    float distance = d.Magnitude();
+    if (distance > kReach || distance < 1) return false;
+    float cosine = Vec3::Dot(d / distance, breath.Normalized());
+    return cosine > std::cos(kConeHalf * Mathf::Deg2Rad);
+}
+
+const Terreno* Autopilot::FocusVillage(Vec3 from) const {
+    // The village already under fire comes first, then the nearest standing one.
+    const Terreno* best = nullptr;
+    float bestCost = 0;
+    GameControl* gc = Controller();
+    if (!gc) return nullptr;
+    for (GameObject* tile : gc->Terrenos) {
+        auto* t = tile->GetComponent<Terreno>();
+        if (!t || t->aldea_destruida) continue;
+        bool begun = t->elementos_destruidos < Terreno::kCampesinos + Terreno::kArqueros;
+        for (const ObjRef& h : t->_Casas)
+            if (h)
+                if (auto* c = h->GetComponent<Casa>(); c && c->capturado) begun = true;
+        float cost = Flat(t->centro - from) * (begun ? 0.3f : 1.0f);
+        if (!best || cost < bestCost) {
+            best = t;
+            bestCost = cost;
         }
+    }
+    return best;
+}
+
+Autopilot::Target Autopilot::ChooseTarget(Vec3 mouth, Vec3 forward) const {
+    Target best;
+    const Terreno* focus = FocusVillage(mouth);
+    const float turnRadius = TurnRadius();
+    auto consider = [&](Target::Kind kind, GameObject* object, Vec3 aim, float weight) {
+        Vec3 d = aim - mouth;
+        float distance = Flat(d);
+        float turn = std::fabs(WrapDegrees(Heading(d) - Heading(forward)));
+        // Seconds to get there: the way, the turn, and a loop for what is too close to turn onto.
+        float cost = distance / kCruise + turn / kTurnRate;
+        if (distance < 2.2f * turnRadius && turn > 50) cost += 4;
+        cost *= weight;
+        if (chosen_ == object) cost *= 0.7f;
+        if (best.kind == Target::Kind::None || cost < best.cost) best = {kind, object, aim, cost};
     };
-    for (GameObject* tile : session_.scene().FindAll("GameControl").front()->GetComponent<GameControl>()->Terrenos) {
+    GameControl* gc = Controller();
+    if (!gc) return best;
+    for (GameObject* tile : gc->Terrenos) {
         auto* terreno = tile->GetComponent<Terreno>();
         if (!terreno) continue;
+        float away = terreno == focus ? 1.0f : 3.0f;
         for (const ObjRef& v : terreno->_Personajes) {
-            if (!v || !v->activeInHierarchy()) continue;
-            auto* p = v->GetComponent<Personaje>();
-            if (p && p->casa_quemada && !p->capturado) consider(v->transform.position(), 1.0f);
-        }
-        for (const ObjRef& b : terreno->Murcielagos) {
-            if (!b || !b->activeInHierarchy()) continue;
-            auto* m = b->GetComponent<Murcielago>();
-            if (m && !m->capturado) consider(b->transform.position(), 1.2f);
+            auto* p = v ? v->GetComponent<Personaje>() : nullptr;
+            if (p && Burnable(*p)) consider(Target::Kind::Villager, v.get(), v->transform.position() + Vec3{0, 1, 0}, away);
         }
         for (const ObjRef& h : terreno->_Casas) {
-            if (!h) continue;
-            auto* c = h->GetComponent<Casa>();
-            if (c && !c->capturado) consider(h->transform.position() + Vec3{0, 2, 0}, 1.6f);
+            auto* c = h ? h->GetComponent<Casa>() : nullptr;
+            if (c && !c->capturado) consider(Target::Kind::House, h.get(), h->transform.position() + Vec3{0, 3, 0}, 1.3f * away);
         }
     }
     return best;
