@@ -8,28 +8,18 @@
 #include "RecordsServer.h"
 #include "platform/AdvertSdk.h"
 #include "platform/HttpClient.h"
-#include "platform/MemoryStore.h"
 #include "platform/Random.h"
 #include "platform/RecordingAndroidBridge.h"
 #include "scene/GameSceneBuilder.h"
 #include "services/HouseAdverts.h"
 #include "services/Publicidad.h"
-#if __has_include("screens/CanvasRecords.h")
 #include "screens/CanvasRecords.h"
-#define EK_HAVE_RECORDS_SCREEN 1
-#endif
-#if __has_include("platform/sdl/SqliteStore.h")
 #include "platform/sdl/SqliteStore.h"
-#define EK_HAVE_SQLITE 1
-#endif
-#if defined(EMBERKEEP_DESKTOP) && __has_include("platform/sdl/DesktopShare.h")
+#if defined(EMBERKEEP_DESKTOP)
 #include "platform/sdl/DesktopShare.h"
 #define EK_HAVE_DESKTOP_SHARE 1
 #endif
-#if __has_include("platform/sdl/CurlHttpClient.h")
 #include "platform/sdl/CurlHttpClient.h"
-#define EK_HAVE_CURL 1
-#endif
 
 GameSession::GameSession() = default;
 
@@ -75,7 +65,6 @@ bool GameSession::OpenStore(const std::string& dir, std::string& error) {
         error = "cannot create the data folder " + dir + ": " + ec.message();
         return false;
     }
-#ifdef EK_HAVE_SQLITE
     std::string message;
     store_ = SqliteStore::Open(dir + "/settings.db", &message);
     if (!message.empty()) std::cerr << "emberkeep: " << message << "\n";
@@ -83,9 +72,6 @@ bool GameSession::OpenStore(const std::string& dir, std::string& error) {
         error = "cannot open the settings in " + dir;
         return false;
     }
-#else
-    store_ = std::make_unique<MemoryStore>();
-#endif
     return true;
 }
 
@@ -99,9 +85,7 @@ bool GameSession::Start(const CommandLine& options, Device* device, AudioBackend
     if (options.lang == "en") device_->language = SystemLanguage::English;
     audio_ = AudioRecorder(mixer);
     StartRecords(options);
-#ifdef EK_HAVE_CURL
     http_ = std::make_unique<CurlHttpClient>();
-#endif
 
     // Headless adverts arrive 1 s after the request and close themselves 2 s
     // after showing; on the desktop the player closes them.

@@ -18,10 +18,7 @@
 #include "services/SoundManager.h"
 #include "world/Particulas.h"
 #include "world/Terreno.h"
-#if __has_include("dragon/DragonControl.h")
 #include "dragon/DragonControl.h"
-#define EK_HAVE_DRAGON_CONTROL 1
-#endif
 
 namespace {
 const char* EstadoName(GameControl::Estado e) {
@@ -109,14 +106,12 @@ std::string Tiles(GameControl& gc) {
 std::string Dragon(GameControl& gc) {
     Vec3 p = gc.Dragon->transform.position();
     float pitch = 0, heading = 0, roll = 0, speed = 0;
-#ifdef EK_HAVE_DRAGON_CONTROL
     if (auto* dc = gc.Dragon->GetComponent<DragonControl>()) {
         pitch = dc->camaraPitchX;
         heading = dc->camaraPitchY;
         roll = dc->camaraPitchZ;
         speed = dc->TraslateSpeed;
     }
-#endif
     return "{\"x\":" + Json::Number(p.x) + ",\"y\":" + Json::Number(p.y) + ",\"z\":" + Json::Number(p.z) +
            ",\"pitch\":" + Json::Number(pitch) + ",\"heading\":" + Json::Number(heading) +
            ",\"roll\":" + Json::Number(roll) + ",\"speed\":" + Json::Number(speed) + "}";

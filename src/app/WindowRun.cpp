@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/Script.h"
 
-#if defined(EMBERKEEP_DESKTOP) && __has_include("platform/sdl/SdlPlatform.h")
+#if defined(EMBERKEEP_DESKTOP)
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"

@@ -8,10 +8,7 @@
 #include "platform/Text.h"
 #include "services/Idiomas.h"
 #include "services/Prefs.h"
-#if __has_include("screens/CanvasRecords.h")
 #include "screens/CanvasRecords.h"
-#define EK_HAVE_RECORDS 1
-#endif
 #include "world/Particulas.h"
 
 void GameControl::MostrarCanvas(GameObject* Canvas, float fondo) {
@@ -68,9 +65,7 @@ void GameControl::BtRecordsOnClick(Transform& pos) {
     MostrarCanvas(Canvas_Avisos, 0.98f);
     // The request goes out even when a running slide refused the notice.
     Canvas_Records->SetActive(true);
-#ifdef EK_HAVE_RECORDS
     if (CanvasRecords::Instance) StartRoutine(CanvasRecords::Instance->GetDatos());
-#endif
 }
 
 void GameControl::OpenRecords() {

@@ -4,23 +4,15 @@
 #include "services/Idiomas.h"
 #include "services/Prefs.h"
 #include "services/Publicidad.h"
-#if __has_include("world/Aldeas.h")
 #include "world/Aldeas.h"
-#define EK_HAVE_ALDEAS 1
-#endif
 
 namespace {
 // True when every village has been destroyed in some game.
 bool EveryVillageDestroyed(KeyValueStore& store) {
-#ifdef EK_HAVE_ALDEAS
     if (!Aldeas::Instance) return false;
     for (int i = 0; i < Aldeas::Instance->GetNumeroAldeas(); ++i)
         if (store.GetInt(Prefs::AldeaKey(i)) == 0) return false;
     return true;
-#else
-    (void)store;
-    return false;
-#endif
 }
 }  // namespace
 

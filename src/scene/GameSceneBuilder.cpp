@@ -22,14 +22,8 @@
 #include "screens/CanvasApariencia.h"
 #include "screens/CanvasRecords.h"
 #include "world/Particulas.h"
-#if __has_include("scene/DragonBuilder.h")
 #include "scene/DragonBuilder.h"
-#define EK_HAVE_DRAGON 1
-#endif
-#if __has_include("scene/WorldBuilder.h")
 #include "scene/WorldBuilder.h"
-#define EK_HAVE_WORLD 1
-#endif
 
 namespace {
 // The one object of this name; the scene's names are unique where the game refers to them.
@@ -153,9 +147,7 @@ void GameSceneBuilder::ResetClassState() {
     Publicidad::ResetClassState();
     CanvasRecords::ResetClassState();
     CanvasApariencia::ResetClassState();
-#ifdef EK_HAVE_WORLD
     WorldBuilder::ResetClassState();
-#endif
 }
 
 void GameSceneBuilder::Build(Scene& scene) {
@@ -172,16 +164,8 @@ void GameSceneBuilder::Build(Scene& scene) {
     AdvertBuilder::Build(scene, canvas, dynamic_cast<HouseAdverts*>(scene.services.ads));
     BuildCameras(scene);
     BuildTitle(scene);
-#ifdef EK_HAVE_DRAGON
     DragonBuilder::Build(scene);
-#else
-    scene.CreateObject("Dragon")->tag = "Player";
-#endif
-#ifdef EK_HAVE_WORLD
     WorldBuilder::Build(scene);
-#else
-    scene.CreateObject("TerrenoBase");
-#endif
     // The play camera rides behind and above the dragon.
     GameObject* camPlayer = One(scene, "CamPlayer");
     camPlayer->transform.SetParent(&One(scene, "Dragon")->transform, false);
@@ -189,12 +173,8 @@ void GameSceneBuilder::Build(Scene& scene) {
     camPlayer->transform.localRotation = Quat::Euler(14, 0, 0);
     host->GetComponent<SoundManager>()->mainCamera = &One(scene, "CamGameover")->transform;
 
-#ifdef EK_HAVE_DRAGON
     DragonBuilder::Wire(scene);
-#endif
-#ifdef EK_HAVE_WORLD
     WorldBuilder::Wire(scene);
-#endif
     WireGameControl(scene, *gc);
     scene.EndConstruction();
 }
