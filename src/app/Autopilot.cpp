@@ -21,7 +21,6 @@
 namespace {
 constexpr int kBreathPointer = 8999;
 constexpr float kCruise = 18;       // units per second: slow enough to turn onto a fleeing peasant
-constexpr float kTurnRate = 60;     // degrees per second at full stick
 constexpr float kReach = 24;        // how far ahead of the mouth the flames still burn
 constexpr float kConeHalf = 11;     // degrees around the breath's axis
 constexpr float kLowFlight = 3;     // the lowest the dragon flies
@@ -41,8 +40,10 @@ float Dip(Vec3 v) { return std::atan2(-v.y, Flat(v)) * Mathf::Rad2Deg; }
 
 bool Burnable(const Personaje& p) { return p.casa_quemada && !p.capturado; }
 
+// Degrees per second at full stick: the dragon turns by a degree a frame.
+float TurnRate() { return 1.0f / std::max(Time::deltaTime, 0.001f); }
 // The circle the dragon flies at cruising speed with the stick held over.
-float TurnRadius() { return kCruise / (kTurnRate * Mathf::Deg2Rad); }
+float TurnRadius() { return kCruise / (TurnRate() * Mathf::Deg2Rad); }
 }  // namespace
 
 Autopilot::Autopilot(GameSession& session) : Autopilot(session, std::cout) {}
@@ -249,7 +250,7 @@ Autopilot::Target Autopilot::ChooseTarget(Vec3 mouth, Vec3 forward) const {
         float distance = Flat(d);
         float turn = std::fabs(WrapDegrees(Heading(d) - Heading(forward)));
         // Seconds to get there: the way, the turn, and a loop for what is too close to turn onto.
-        float cost = distance / kCruise + turn / kTurnRate;
+        float cost = distance / kCruise + turn / TurnRate();
         if (distance < 2.2f * turnRadius && turn > 50) cost += 4;
         cost *= weight;
         if (chosen_ == object) cost *= 0.7f;

@@ -2,6 +2,7 @@
 // colliders of houses, villagers and bats, and what they touch burns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ TEST_P(BreathAtAHouse, BurnsItOnceAndItsResidentsRunForASecondThenCircle) {
     const Vec3 door = r.House(house).transform.position();
 
     r.Aim(BreathRange::AimPoint(r.House(house)), GetParam(), TowardsCentre(r, house));
+    r.game.Sounds();
     ASSERT_TRUE(r.BreatheUntil([&] { return casa.capturado; }, 1));
     const double burnt = Time::time;
     // Out of the breath before the residents come running past the dragon.
@@ -55,7 +57,9 @@ TEST_P(BreathAtAHouse, BurnsItOnceAndItsResidentsRunForASecondThenCircle) {
     EXPECT_TRUE(casa.fuego->GetComponent<ParticleSystem>()->isEmitting());
     EXPECT_TRUE(first.activeSelf());
     EXPECT_TRUE(second.activeSelf());
-    EXPECT_EQ(GameControl::puntos, 0);  // a house scores nothing itself
+    EXPECT_EQ(GameControl::puntos, 0);  // a house scores nothing itself, and burns silently
+    auto heard = r.game.Sounds();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "quemar"), 0);
 
     // They make for the village centre for one second, the second one faster.
     r.game.StepUntil([&] { return Time::time >= burnt + 1.02; }, 2);
@@ -126,6 +130,7 @@ TEST(BreathHits, AResidentIsUnharmedUntilItsHouseHasBurntThenBurnsForPointsAndTi
     ASSERT_TRUE(r.StepUntil([&] { return who.casa_quemada; }, 1.5));
 
     r.Aim(BreathRange::AimPoint(resident), 12, {0, 0, 1});
+    r.game.Sounds();
     float clock = GameControl::tiempo;
     ASSERT_TRUE(r.BreatheUntil([&] {
         if (GameControl::puntos == 0) clock = GameControl::tiempo;
@@ -135,6 +140,8 @@ TEST(BreathHits, AResidentIsUnharmedUntilItsHouseHasBurntThenBurnsForPointsAndTi
     // The frame's clock step took one frame time off.
     EXPECT_NEAR(GameControl::tiempo, clock + 5 - r.game.dt, 1e-3f);
     r.Release();
+    auto heard = r.game.Sounds();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "quemar"), 1);
     EXPECT_TRUE(who.capturado);
     EXPECT_FALSE(resident.activeSelf());
 }

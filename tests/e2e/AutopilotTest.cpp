@@ -39,8 +39,9 @@ std::string Script(const std::string& dir, std::vector<int> dumpsAt) {
 
 TEST(Autopilot, FromAFirstLaunchItPlaysAGameToItsEndWithAVillageBurntDown) {
     std::string dir = TempDir("pilot");
-    // The first game ends by itself: one village destroyed, then the clock runs out.
-    RunResult r = RunGame("--headless --autopilot --seconds 300 --seed 1 --data-dir " + dir + " --script " +
+    // The first game ends by itself: one village destroyed, then the clock
+    // runs out. At 25 frames a second, to keep the run short under the sanitizers.
+    RunResult r = RunGame("--headless --autopilot --seconds 300 --dt 0.04 --seed 1 --data-dir " + dir + " --script " +
                           Script(dir, {30, 60, 90, 120}));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_GE(r.lines.size(), 6u);
