@@ -325,6 +325,8 @@ GameObject* DragonBuilder::BuildCristal(Scene& scene) {
     auto canvases = scene.FindAll("Canvas");
     if (canvases.size() != 1) return nullptr;
     GameObject* canvas = canvases.front();
+    for (Transform* child : canvas->transform.children())
+        if (child->gameObject().name == "Cristal") return &child->gameObject();  // wired once already
     Image* glass = UiKit::Picture(scene, canvas, "Cristal", UiKit::Fill(), Color::White());
     glass->sprite = CristalRoto();
     glass->raycastTarget = false;  // a flash over the menu must not swallow its taps
