@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/GameSession.h"
+#include "dragon/DragonControl.h"
 #include "app/StateDump.h"
 #include "platform/Button.h"
 #include "platform/KeyValueStore.h"
@@ -14,9 +15,6 @@
 #include "world/Casa.h"
 #include "world/Personaje.h"
 #include "world/Terreno.h"
-#if __has_include("dragon/DragonControl.h")
-#include "dragon/DragonControl.h"
-#endif
 
 namespace {
 constexpr int kBreathPointer = 8999;
@@ -191,10 +189,8 @@ void Autopilot::SteerTowards(const Target& t, GameObject& dragon, Vec3 mouth) {
     // Too close to turn onto: fly on and come back round.
     if (Flat(d) < 1.6f * TurnRadius() && std::fabs(turn) > 75) horizontal = 0.08f;
 
-    float pitch = 0;
-#if __has_include("dragon/DragonControl.h")
-    if (auto* dc = dragon.GetComponent<DragonControl>()) pitch = dc->camaraPitchX;
-#endif
+    auto* dc = dragon.GetComponent<DragonControl>();
+    float pitch = dc ? dc->camaraPitchX : 0;
     float vertical = Mathf::Clamp((WantedPitch(t, mouth) - pitch) / 3.0f, -1, 1) * static_cast<float>(GameControl::ejeY);
     Steer(horizontal, vertical);
 }
