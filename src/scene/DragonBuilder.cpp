@@ -261,11 +261,14 @@ GameObject* DragonBuilder::Build(Scene& scene) {
     dragon->transform.SetPosition({151, 0, 164});
     dragon->transform.SetRotation(Quat::Euler(0, 180, 0));
 
+    // Archers aim 8 units above the dragon's feet, over its 5-unit body: a
+    // dragon that skims past a village low can still fly into the shot's line,
+    // one high above the village is out of reach.
     auto* body = dragon->AddComponent<Collider>();
     body->shape = Collider::Shape::Capsule;
-    body->center = {0, 1.4f, 0};
-    body->radius = 1.8f;
-    body->height = 3.6f;
+    body->center = {0, 2.5f, 0};
+    body->radius = 2.0f;
+    body->height = 5.0f;
     body->layer = kDragonLayer;
 
     auto* animator = dragon->AddComponent<Animator>();

@@ -48,8 +48,9 @@ TEST(GameScript, AGamePlayedToItsEndShowsTheGameOverPanelAnAdvertAndAWorkingMenu
 
 TEST(GameScript, ALongStraightFlightKeepsTheDragonOverTheTileBlock) {
     std::string data = ReturningPlayer("flight");
-    // Full speed straight ahead (+z) for 60 s: some 2000 units at 10 x 3.
-    std::string text = "11 click BtPlay\n18 slider SliderSpeed 10\n18 axis Vertical -0.2\n19 axis Vertical 0\n";
+    // Full speed straight ahead (+z) for 60 s, nose up to the ceiling where the
+    // archers' arrows fall short: some 1400 units at 10 x 3 x cos 40.
+    std::string text = "11 click BtPlay\n18 slider SliderSpeed 10\n18 axis Vertical -0.3\n";
     for (int t = 20; t <= 80; t += 5) text += std::to_string(t) + " dump\n";
     std::string script = WriteFile(TempDir("flight-script"), "s.txt", text);
     RunResult r = RunGame("--headless --data-dir " + data + " --script " + script + " --seconds 81 --seed 2");
@@ -57,7 +58,7 @@ TEST(GameScript, ALongStraightFlightKeepsTheDragonOverTheTileBlock) {
     ASSERT_EQ(r.lines.size(), 13u);
     double z0 = Field(r.lines.front(), "z");
     double z1 = Field(r.lines.back(), "z");
-    EXPECT_GT(z1 - z0, 1500) << "it flew";
+    EXPECT_GT(z1 - z0, 1200) << "it flew";
     std::set<double> tileZ;
     for (const std::string& line : r.lines) {
         double dz = Field(line.substr(line.find("\"dragon\":")), "z");
