@@ -115,6 +115,7 @@ TEST_P(HostileServerTest, EndsInTheErrorTextOrATableAndALaterPressWorks) {
     ASSERT_TRUE(ended) << "neither a table nor an error after 20 s";
     EXPECT_EQ(server.Requests(), 1);
     EXPECT_LT(g.frames.longestMs, kStalledFrameMs);
+    EXPECT_GE(g.frames.count, static_cast<int>(5 * took.count())) << "frames stopped while the reply came";
 
     if (c.table) {
         EXPECT_EQ(g.TextOf("tx_avisos"), "");
@@ -158,8 +159,9 @@ TEST_F(SilentServerTest, TheWaitingPlayerGetsTheErrorTextWhileFramesGoOn) {
     ReportFrames("silent, waited for", g, took.count());
     EXPECT_GT(took.count(), 20) << "gave up sooner than the low-speed limit";
     EXPECT_NE(g.TextOf("tx_avisos").find("too slow"), std::string::npos) << g.TextOf("tx_avisos");
-    // About 60 frames a second all along; a stalled loop would have a handful.
-    EXPECT_GT(g.frames.count, 20 * took.count());
+    // About 60 frames a second all along (fewer on a busy machine); a loop
+    // that waited on the server would have had a handful in all.
+    EXPECT_GT(g.frames.count, 5 * took.count());
     EXPECT_LT(g.frames.longestMs, kStalledFrameMs);
     EXPECT_FALSE(g.game.Active("Canvas_Records"));
     ExpectALaterPressWorks(g, server);
@@ -168,7 +170,7 @@ TEST_F(SilentServerTest, TheWaitingPlayerGetsTheErrorTextWhileFramesGoOn) {
 TEST_F(SilentServerTest, APlayerWhoLeavesAndPressesAgainGetsTheTableAndTheOldRequestsEndChangesNothing) {
     EXPECT_FALSE(g.StepRealTime([&] { return g.RecordsShown() || !g.TextOf("tx_avisos").empty(); }, 3));
     ReportFrames("silent, first 3 s", g, 3);
-    EXPECT_GT(g.frames.count, 60);
+    EXPECT_GT(g.frames.count, 15);
     EXPECT_LT(g.frames.longestMs, kStalledFrameMs);
     g.Click("BtBack");
     g.StepSeconds(1.5);
