@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlMixerAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,21 @@
 namespace {
 constexpr int kOneShotGroup = 1;
 int MixVolume(float v) { return static_cast<int>(std::lround(Mathf::Clamp01(v) * MIX_MAX_VOLUME)); }
+
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Where there is no sound card, the ALSA library prints a handful of lines
+// about its configuration while SDL tries it; our one line saying that the
+// game runs silent is what the player needs. The library is looked up at run
+// time, so a system without it (or with SDL on another driver) is unaffected.
+void QuietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    // The library stays loaded: SDL uses it, and it keeps our handler.
+    if (setHandler) setHandler(&IgnoreAlsaMessage);
+}
 }  // namespace
 
 std::size_t SdlMixerAudio::ClipKeyHash::operator()(const ClipKey& k) const {
@@ -20,6 +36,7 @@ std::size_t SdlMixerAudio::ClipKeyHash::operator()(const ClipKey& k) const {
 
 SdlMixerAudio::SdlMixerAudio() {
     last_ = std::chrono::steady_clock::now();
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "audio: no audio (%s); running silent\n", SDL_GetError());
         return;
