@@ -1,6 +1,7 @@
 #include "scene/WorldBuilder.h"
 
 #include <deque>
+#include <vector>
 
 #include "platform/Animator.h"
 #include "platform/AnimatorController.h"
@@ -11,6 +12,19 @@
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "scene/Meshes.h"
+#include "scene/models/ArrowModel.h"
+#include "scene/models/BatModel.h"
+#include "scene/models/BreathTint.h"
+#include "scene/models/BurntLook.h"
+#include "scene/models/EffectLooks.h"
+#include "scene/models/EmitterEcho.h"
+#include "scene/models/FaceTravel.h"
+#include "scene/models/GroundModel.h"
+#include "scene/models/HouseModel.h"
+#include "scene/models/PondModel.h"
+#include "scene/models/PropModel.h"
+#include "scene/models/TreeModel.h"
+#include "scene/models/VillagerModel.h"
 #include "world/Aldeas.h"
 #include "world/Casa.h"
 #include "world/Flecha.h"
@@ -25,106 +39,56 @@ namespace {
 
 // ---- Looks ----
 
-// How one village builds: walls, roof and the dress of its people.
+// How one village builds and dresses: its houses' style (whose walls and
+// roof also give the house its collider) and the clothes of its people.
 struct EstiloAldea {
     const char* nombre;
-    Color paredes, tejado, tunica, gorro;
-    int lados;            // 4: square cottages; more: round huts
-    float ancho, alto;    // walls
-    float alturaTejado;
-    bool chimenea;
+    HouseModel::Style casa;
+    VillagerModel::Style gente;
 };
+
+using Techo = HouseModel::Roof;
+using Gorro = VillagerModel::Hat;
 
 // Eight villages of the countryside, each with its own way of building.
 const EstiloAldea kAldeas[] = {
-    {"Bramblecot", {0.93f, 0.88f, 0.74f}, {0.84f, 0.68f, 0.30f}, {0.50f, 0.34f, 0.20f}, {0.80f, 0.70f, 0.40f}, 4, 5.0f, 3.4f, 3.0f, true},
-    {"Thornwick", {0.58f, 0.58f, 0.60f}, {0.24f, 0.29f, 0.40f}, {0.20f, 0.36f, 0.22f}, {0.25f, 0.25f, 0.28f}, 4, 5.6f, 3.8f, 2.4f, true},
-    {"Mossbury", {0.55f, 0.40f, 0.25f}, {0.34f, 0.50f, 0.20f}, {0.45f, 0.48f, 0.22f}, {0.30f, 0.42f, 0.18f}, 6, 4.8f, 3.2f, 2.8f, false},
-    {"Fernhollow", {0.76f, 0.56f, 0.40f}, {0.30f, 0.55f, 0.30f}, {0.62f, 0.30f, 0.18f}, {0.28f, 0.50f, 0.28f}, 10, 4.4f, 3.0f, 3.4f, false},
-    {"Oakenford", {0.40f, 0.28f, 0.18f}, {0.70f, 0.20f, 0.15f}, {0.22f, 0.32f, 0.62f}, {0.60f, 0.18f, 0.14f}, 4, 6.0f, 3.6f, 2.6f, true},
-    {"Willowmere", {0.82f, 0.86f, 0.90f}, {0.20f, 0.50f, 0.55f}, {0.52f, 0.54f, 0.58f}, {0.18f, 0.44f, 0.50f}, 8, 4.6f, 3.3f, 2.9f, false},
-    {"Briarwell", {0.86f, 0.62f, 0.60f}, {0.45f, 0.20f, 0.35f}, {0.82f, 0.66f, 0.20f}, {0.42f, 0.18f, 0.32f}, 6, 5.0f, 3.5f, 2.7f, true},
-    {"Heatherby", {0.86f, 0.70f, 0.40f}, {0.50f, 0.35f, 0.60f}, {0.48f, 0.16f, 0.20f}, {0.46f, 0.32f, 0.56f}, 4, 4.8f, 4.2f, 2.2f, false},
+    {"Bramblecot",
+     {{0.95f, 0.90f, 0.76f}, {0.90f, 0.72f, 0.30f}, {0.45f, 0.30f, 0.18f}, {0.55f, 0.30f, 0.16f}, 4, 5.0f, 3.4f, 3.0f, Techo::Hip, true, false},
+     {{0.62f, 0.40f, 0.22f}, {0.90f, 0.78f, 0.42f}, {0.36f, 0.28f, 0.20f}, Gorro::Straw}},
+    {"Thornwick",
+     {{0.66f, 0.66f, 0.68f}, {0.26f, 0.34f, 0.50f}, {0.30f, 0.28f, 0.28f}, {0.42f, 0.22f, 0.14f}, 4, 5.6f, 3.8f, 2.4f, Techo::Gable, true, false},
+     {{0.22f, 0.52f, 0.28f}, {0.26f, 0.28f, 0.34f}, {0.30f, 0.26f, 0.22f}, Gorro::Cap}},
+    {"Mossbury",
+     {{0.66f, 0.46f, 0.28f}, {0.38f, 0.60f, 0.22f}, {0.36f, 0.24f, 0.14f}, {0.40f, 0.26f, 0.14f}, 6, 4.8f, 3.2f, 2.8f, Techo::Cone, false, false},
+     {{0.58f, 0.62f, 0.24f}, {0.30f, 0.52f, 0.22f}, {0.34f, 0.26f, 0.18f}, Gorro::Hood}},
+    {"Fernhollow",
+     {{0.86f, 0.64f, 0.44f}, {0.30f, 0.62f, 0.32f}, {0.45f, 0.30f, 0.18f}, {0.50f, 0.28f, 0.16f}, 10, 4.4f, 3.0f, 3.4f, Techo::Cone, false, false},
+     {{0.80f, 0.36f, 0.20f}, {0.30f, 0.58f, 0.30f}, {0.36f, 0.26f, 0.18f}, Gorro::Bonnet}},
+    {"Oakenford",
+     {{0.94f, 0.90f, 0.80f}, {0.80f, 0.24f, 0.16f}, {0.30f, 0.20f, 0.14f}, {0.36f, 0.22f, 0.14f}, 4, 6.0f, 3.6f, 2.6f, Techo::Gable, true, true},
+     {{0.24f, 0.38f, 0.76f}, {0.78f, 0.22f, 0.16f}, {0.30f, 0.26f, 0.22f}, Gorro::Cap}},
+    {"Willowmere",
+     {{0.92f, 0.94f, 0.96f}, {0.20f, 0.58f, 0.62f}, {0.42f, 0.44f, 0.48f}, {0.26f, 0.40f, 0.52f}, 8, 4.6f, 3.3f, 2.9f, Techo::Cone, false, false},
+     {{0.62f, 0.64f, 0.70f}, {0.20f, 0.54f, 0.60f}, {0.30f, 0.30f, 0.34f}, Gorro::Hood}},
+    {"Briarwell",
+     {{0.95f, 0.70f, 0.68f}, {0.55f, 0.24f, 0.44f}, {0.42f, 0.24f, 0.30f}, {0.46f, 0.22f, 0.30f}, 6, 5.0f, 3.5f, 2.7f, Techo::Cone, true, false},
+     {{0.95f, 0.78f, 0.22f}, {0.52f, 0.22f, 0.42f}, {0.36f, 0.26f, 0.22f}, Gorro::Bonnet}},
+    {"Heatherby",
+     {{0.94f, 0.78f, 0.46f}, {0.58f, 0.42f, 0.72f}, {0.38f, 0.26f, 0.20f}, {0.40f, 0.24f, 0.30f}, 4, 4.8f, 4.2f, 2.2f, Techo::Gable, false, true},
+     {{0.64f, 0.20f, 0.26f}, {0.56f, 0.40f, 0.70f}, {0.30f, 0.24f, 0.22f}, Gorro::Hood}},
 };
 constexpr int kNumeroAldeas = static_cast<int>(sizeof(kAldeas) / sizeof(kAldeas[0]));
-
-// A copy of `part` turned about y by `degrees`, to line meshes up before appending.
-Mesh Girado(const Mesh& part, float degrees) {
-    Mesh m = part;
-    Quat q = Quat::AngleAxis(degrees, Vec3::Up());
-    for (auto& p : m.positions) p = q * p;
-    for (auto& n : m.normals) n = q * n;
-    return m;
-}
 
 std::shared_ptr<Mesh> Nombrada(std::shared_ptr<Mesh> m, const std::string& name) {
     m->name = name;
     return m;
 }
 
-std::shared_ptr<Material> Opaco(const std::string& name) {
+std::shared_ptr<Material> Opaco(const std::string& name, Color color = Color::White()) {
     auto m = std::make_shared<Material>();
     m->name = name;
+    m->color = color;
     return m;
-}
-
-std::shared_ptr<Mesh> MallaCasa(const EstiloAldea& e) {
-    auto casa = std::make_shared<Mesh>();
-    casa->name = std::string("casa_") + e.nombre;
-    const float radio = e.ancho * 0.5f;
-    if (e.lados == 4) {
-        Meshes::Append(*casa, *Meshes::Box({e.ancho, e.alto, e.ancho}, e.paredes), {0, e.alto * 0.5f, 0});
-        // A four-sided cone has its corners on the axes; turned 45 degrees it sits square on the walls.
-        Mesh tejado = Girado(*Meshes::Cylinder(radio * 1.5f, 0, e.alturaTejado, 4, e.tejado), 45);
-        Meshes::Append(*casa, tejado, {0, e.alto, 0});
-    } else {
-        Meshes::Append(*casa, *Meshes::Cylinder(radio, radio, e.alto, e.lados, e.paredes), {});
-        Meshes::Append(*casa, *Meshes::Cylinder(radio * 1.25f, 0, e.alturaTejado, e.lados, e.tejado), {0, e.alto, 0});
-    }
-    // The door looks along the house's forward axis, towards the village centre.
-    const Color madera{0.32f, 0.20f, 0.12f};
-    Meshes::Append(*casa, *Meshes::Box({1.1f, 2.0f, 0.2f}, madera), {0, 1.0f, radio});
-    if (e.chimenea)
-        Meshes::Append(*casa, *Meshes::Box({0.7f, 2.0f, 0.7f}, {0.45f, 0.42f, 0.40f}),
-                       {radio * 0.45f, e.alto + e.alturaTejado * 0.45f, -radio * 0.3f});
-    return casa;
-}
-
-std::shared_ptr<Mesh> MallaAldeano(const EstiloAldea& e) {
-    auto cuerpo = std::make_shared<Mesh>();
-    cuerpo->name = std::string("aldeano_") + e.nombre;
-    const Color piel{0.93f, 0.76f, 0.60f}, calzas{0.28f, 0.22f, 0.18f};
-    Meshes::Append(*cuerpo, *Meshes::Cylinder(0.22f, 0.2f, 0.7f, 6, calzas), {0, 0, 0});
-    Meshes::Append(*cuerpo, *Meshes::Cylinder(0.42f, 0.3f, 0.8f, 8, e.tunica), {0, 0.65f, 0});
-    Meshes::Append(*cuerpo, *Meshes::Sphere(0.24f, 8, 6, piel), {0, 1.68f, 0});
-    Meshes::Append(*cuerpo, *Meshes::Cylinder(0.3f, 0, 0.4f, 8, e.gorro), {0, 1.84f, 0});
-    return cuerpo;
-}
-
-void AjustarFuegoCasa(ParticleSystem& ps) {
-    ps.emissionRate = 40;
-    ps.lifetime = 1.2f;
-    ps.speed = 3.5f;
-    ps.coneAngle = 25;
-    ps.startSize = 1.8f;
-    ps.endSize = 0.4f;
-    ps.startColor = {1.0f, 0.62f, 0.16f, 0.95f};
-    ps.endColor = {0.85f, 0.15f, 0.05f, 0};
-    ps.maxParticles = 80;
-}
-
-void AjustarQuemado(ParticleSystem& ps, Color inicio, Color fin) {
-    ps.burst = 30;
-    ps.emissionRate = 20;
-    ps.lifetime = 0.9f;
-    ps.speed = 4;
-    ps.coneAngle = 40;
-    ps.startSize = 1.3f;
-    ps.endSize = 0.2f;
-    ps.gravity = {0, 2, 0};
-    ps.startColor = inicio;
-    ps.endColor = fin;
-    ps.maxParticles = 120;
 }
 
 // Effects burn upwards: the emitter's forward axis is turned to point up.
@@ -135,6 +99,22 @@ GameObject* ConRenderer(GameObject* g, std::shared_ptr<Mesh> mesh, std::shared_p
     r->mesh = std::move(mesh);
     r->material = std::move(material);
     return g;
+}
+
+// A part of a model: its own object at `at` under `parent`, drawn with the mesh.
+GameObject* Pieza(Scene& s, GameObject* parent, const char* name, Vec3 at, std::shared_ptr<Mesh> mesh,
+                  std::shared_ptr<Material> material) {
+    GameObject* g = ConRenderer(s.CreateObject(name, parent), std::move(mesh), std::move(material));
+    g->transform.localPosition = at;
+    return g;
+}
+
+// Turned by the animation's pose `channel` about `axis` by value x degrees.
+void Posada(GameObject* part, const char* channel, Vec3 axis, float degrees) {
+    auto* r = part->GetComponent<MeshRenderer>();
+    r->poseChannel = channel;
+    r->poseAxis = axis;
+    r->poseDegrees = degrees;
 }
 
 // ---- Animation controllers ----
@@ -149,7 +129,9 @@ std::shared_ptr<AnimatorController> HacerArquero() {
     disparar.length = 3;
     disparar.loop = true;
     disparar.events = {{1.0f, "ActivarFlecha"}, {1.8f, "LanzarFlecha"}};
-    disparar.curves = {{"bow", {{0, 0}, {1.0f, 0}, {1.7f, 1}, {1.8f, 0}, {3, 0}}}};
+    // The bow comes up as the arrow is nocked, is drawn in full before the
+    // release, kicks back with it and sinks again.
+    disparar.curves = {{"bow", {{0, 0}, {0.7f, 0}, {1.0f, 0.55f}, {1.6f, 1}, {1.8f, 1}, {1.86f, 0.35f}, {2.5f, 0}, {3, 0}}}};
     c->states.push_back(disparar);
     return c;
 }
@@ -164,6 +146,19 @@ std::shared_ptr<AnimatorController> HacerCampesino() {
     correr.loop = true;
     correr.curves = {{"run", {{0, -1}, {0.3f, 1}, {0.6f, -1}}}};
     c->states.push_back(correr);
+    return c;
+}
+
+std::shared_ptr<AnimatorController> HacerAleteo() {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Murcielago";
+    c->entry = "Aletear";
+    AnimatorController::State aletear;
+    aletear.name = "Aletear";
+    aletear.length = 0.34f;
+    aletear.loop = true;
+    aletear.curves = {{"wing", {{0, 1}, {0.17f, -0.8f}, {0.34f, 1}}}};
+    c->states.push_back(aletear);
     return c;
 }
 
@@ -184,10 +179,20 @@ std::shared_ptr<AnimatorController> HacerExhibidor() {
 
 // ---- Templates ----
 
+// Shared by the houses of every village: a house blackens as it burns.
+const std::shared_ptr<Material>& Chamuscada() {
+    static const auto m = Opaco("CasaChamuscada", {0.58f, 0.46f, 0.40f});
+    return m;
+}
+const std::shared_ptr<Material>& Quemada() {
+    static const auto m = Opaco("CasaQuemada", {0.24f, 0.21f, 0.2f});
+    return m;
+}
+
 Template HacerCasa(const EstiloAldea& e) {
-    auto mesh = MallaCasa(e);
+    auto mesh = HouseModel::Build(e.casa, std::string("casa_") + e.nombre);
     auto material = Opaco(std::string("Casa_") + e.nombre);
-    const float ancho = e.ancho, alto = e.alto, tejado = e.alturaTejado;
+    const float ancho = e.casa.width, alto = e.casa.height, tejado = e.casa.roofHeight;
     return Template(e.nombre, [mesh, material, ancho, alto, tejado, nombre = std::string(e.nombre)](Scene& s, GameObject* parent) {
         GameObject* casa = ConRenderer(s.CreateObject(nombre, parent), mesh, material);
         casa->tag = "Casa";
@@ -199,25 +204,75 @@ Template HacerCasa(const EstiloAldea& e) {
         GameObject* fuego = s.CreateObject("fuego", casa);
         fuego->transform.localPosition = {0, alto + tejado * 0.3f, 0};
         fuego->transform.localRotation = kHaciaArriba;
-        AjustarFuegoCasa(*fuego->AddComponent<ParticleSystem>());
+        auto* llamas = fuego->AddComponent<ParticleSystem>();
+        EffectLooks::HouseFire(*llamas);
         registro->fuego = fuego;
+        // The smoke rises over the roof while the fire burns.
+        GameObject* humo = s.CreateObject("humo", fuego);
+        humo->transform.localPosition = {0, 0, tejado * 0.8f};
+        EffectLooks::HouseSmoke(*humo->AddComponent<ParticleSystem>());
+        humo->AddComponent<EmitterEcho>()->leader = llamas;
+        auto* hollin = casa->AddComponent<BurntLook>();
+        hollin->intact = material;
+        hollin->scorched = Chamuscada();
+        hollin->charred = Quemada();
         return casa;
     });
 }
 
-Template HacerAldeano(const EstiloAldea& e) {
-    auto cuerpo = MallaAldeano(e);
-    auto material = Opaco(std::string("Aldeano_") + e.nombre);
-    static const auto arcoMalla = Nombrada(Meshes::Box({0.08f, 1.5f, 0.12f}, {0.45f, 0.30f, 0.15f}), "arco");
-    static const auto farolMalla = Nombrada(Meshes::Box({0.22f, 0.3f, 0.22f}, {1.0f, 0.85f, 0.4f}), "farol");
-    static const auto flechaMalla = Nombrada(Meshes::Box({0.05f, 0.05f, 1.0f}, {0.55f, 0.42f, 0.25f}), "flecha");
-    static const auto farolLuz = [] {
+// The meshes of one village's people.
+struct Vestuario {
+    std::shared_ptr<Mesh> cuerpo, pierna, brazoFarol, brazoLibre, brazoArco, brazoCuerda, carcaj, marcoFarol;
+};
+
+Vestuario Vestir(const EstiloAldea& e) {
+    const VillagerModel::Style& g = e.gente;
+    return {Nombrada(VillagerModel::Body(g), std::string("aldeano_") + e.nombre),
+            VillagerModel::Leg(g),
+            VillagerModel::LanternArm(g),
+            VillagerModel::FreeArm(g),
+            VillagerModel::BowArm(g),
+            VillagerModel::StringArm(g),
+            VillagerModel::Quiver(),
+            VillagerModel::LanternFrame()};
+}
+
+// The peasant's lantern, in one hand, and the free arm swinging as it runs.
+GameObject* Farol(Scene& s, GameObject* aldeano, const Vestuario& v, const std::shared_ptr<Material>& material) {
+    static const auto luz = Nombrada(VillagerModel::Lantern(), "farol");
+    static const auto brillo = [] {
         auto m = Opaco("Farol");
         m->emission = {1.0f, 0.8f, 0.3f, 1};
         return m;
     }();
-    return Template(std::string("Aldeano_") + e.nombre, [cuerpo, material](Scene& s, GameObject* parent) {
-        GameObject* aldeano = ConRenderer(s.CreateObject("Aldeano", parent), cuerpo, material);
+    GameObject* farol = s.CreateObject("farol", aldeano);
+    Pieza(s, farol, "BrazoFarol", VillagerModel::kShoulderRight, v.brazoFarol, material);
+    GameObject* marco = Pieza(s, farol, "Linterna", VillagerModel::kShoulderRight + VillagerModel::kLanternHook, v.marcoFarol,
+                              material);
+    Pieza(s, marco, "Luz", {}, luz, brillo);
+    Posada(Pieza(s, farol, "BrazoLibre", VillagerModel::kShoulderLeft, v.brazoLibre, material), "run", {1, 0, 0}, -40);
+    return farol;
+}
+
+// The archer's bow arm, raised by the draw, with the drawing arm riding on it.
+GameObject* Arco(Scene& s, GameObject* aldeano, const Vestuario& v, const std::shared_ptr<Material>& material) {
+    GameObject* arco = s.CreateObject("arco", aldeano);
+    GameObject* brazo = Pieza(s, arco, "BrazoArco", VillagerModel::kShoulderRight, v.brazoArco, material);
+    brazo->transform.localRotation = Quat::Euler(55, 0, 0);  // at rest the bow hangs low
+    Posada(brazo, "bow", {1, 0, 0}, -55);
+    GameObject* cuerda = Pieza(s, brazo, "BrazoCuerda", VillagerModel::kShoulderLeft - VillagerModel::kShoulderRight,
+                               v.brazoCuerda, material);
+    Posada(cuerda, "bow", {0, 1, 0}, 30);
+    Pieza(s, arco, "Carcaj", {}, v.carcaj, material);
+    return arco;
+}
+
+Template HacerAldeano(const EstiloAldea& e) {
+    auto v = std::make_shared<const Vestuario>(Vestir(e));
+    auto material = Opaco(std::string("Aldeano_") + e.nombre);
+    static const auto flechaMalla = ArrowModel::Build(1.1f);
+    return Template(std::string("Aldeano_") + e.nombre, [v, material](Scene& s, GameObject* parent) {
+        GameObject* aldeano = ConRenderer(s.CreateObject("Aldeano", parent), v->cuerpo, material);
         aldeano->tag = "Personaje";
         auto* personaje = aldeano->AddComponent<Personaje>();
         aldeano->AddComponent<Animator>()->avatar = "Aldeano";
@@ -227,13 +282,11 @@ Template HacerAldeano(const EstiloAldea& e) {
         col->height = 2.0f;
         col->center = {0, 1.0f, 0};
 
-        GameObject* arco = ConRenderer(s.CreateObject("arco", aldeano), arcoMalla, material);
-        arco->transform.localPosition = {0.42f, 1.1f, 0.2f};
-        auto* tension = arco->GetComponent<MeshRenderer>();
-        tension->poseChannel = "bow";
-        tension->poseDegrees = 12;
-        GameObject* farol = ConRenderer(s.CreateObject("farol", aldeano), farolMalla, farolLuz);
-        farol->transform.localPosition = {0.45f, 0.75f, 0.3f};
+        // The legs run; archers stand, their controller moves only the bow.
+        Posada(Pieza(s, aldeano, "PiernaIzquierda", VillagerModel::kHipLeft, v->pierna, material), "run", {1, 0, 0}, 35);
+        Posada(Pieza(s, aldeano, "PiernaDerecha", VillagerModel::kHipRight, v->pierna, material), "run", {1, 0, 0}, -35);
+        GameObject* arco = Arco(s, aldeano, *v, material);
+        GameObject* farol = Farol(s, aldeano, *v, material);
         GameObject* nocked = ConRenderer(s.CreateObject("posFlecha", aldeano), flechaMalla, material);
         nocked->transform.localPosition = {0.25f, 1.4f, 0.55f};
         nocked->SetActive(false);
@@ -244,61 +297,58 @@ Template HacerAldeano(const EstiloAldea& e) {
 }
 
 Template HacerArbol() {
-    // About 18 units tall before the scale the tile draws (0.3 to 0.5 in height).
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "arbol";
-    Meshes::Append(*mesh, *Meshes::Cylinder(0.9f, 0.7f, 6, 6, {0.40f, 0.27f, 0.16f}), {});
-    Meshes::Append(*mesh, *Meshes::Cylinder(4.6f, 0, 9, 8, {0.16f, 0.42f, 0.18f}), {0, 4, 0});
-    Meshes::Append(*mesh, *Meshes::Cylinder(3.6f, 0, 8, 8, {0.20f, 0.50f, 0.22f}), {0, 9.5f, 0});
+    // Woods mix their kinds; the n-th tree made takes the n-th kind of a fixed mix.
+    auto formas = std::make_shared<std::vector<std::shared_ptr<Mesh>>>();
+    for (int k = 0; k < TreeModel::kKinds; ++k) formas->push_back(TreeModel::Build(static_cast<TreeModel::Kind>(k)));
     auto material = Opaco("Arbol");
-    return Template("Arbol", [mesh, material](Scene& s, GameObject* parent) {
-        return ConRenderer(s.CreateObject("Arbol", parent), mesh, material);
+    auto hechos = std::make_shared<unsigned>(0);
+    return Template("Arbol", [formas, material, hechos](Scene& s, GameObject* parent) {
+        auto forma = (*formas)[static_cast<std::size_t>(TreeModel::KindFor((*hechos)++))];
+        return ConRenderer(s.CreateObject("Arbol", parent), forma, material);
     });
 }
 
-Template HacerMurcielago() {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "murcielago";
-    const Color piel{0.22f, 0.16f, 0.26f}, ala{0.30f, 0.20f, 0.34f};
-    Meshes::Append(*mesh, *Meshes::Sphere(0.6f, 8, 6, piel), {});
-    Meshes::Append(*mesh, *Meshes::Box({2.2f, 0.08f, 0.9f}, ala), {1.4f, 0.1f, 0});
-    Meshes::Append(*mesh, *Meshes::Box({2.2f, 0.08f, 0.9f}, ala), {-1.4f, 0.1f, 0});
-    Meshes::Append(*mesh, *Meshes::Cylinder(0.14f, 0, 0.35f, 4, piel), {0.25f, 0.5f, 0.1f});
-    Meshes::Append(*mesh, *Meshes::Cylinder(0.14f, 0, 0.35f, 4, piel), {-0.25f, 0.5f, 0.1f});
+Template HacerMurcielago(std::shared_ptr<const AnimatorController> aleteo) {
+    static const auto cuerpo = BatModel::Body();
+    static const auto alaD = BatModel::Wing(true), alaI = BatModel::Wing(false);
     auto material = Opaco("Murcielago");
-    return Template("Murcielago", [mesh, material](Scene& s, GameObject* parent) {
-        GameObject* bat = ConRenderer(s.CreateObject("Murcielago", parent), mesh, material);
+    return Template("Murcielago", [material, aleteo](Scene& s, GameObject* parent) {
+        GameObject* bat = ConRenderer(s.CreateObject("Murcielago", parent), cuerpo, material);
         bat->tag = "Murcielago";
         bat->AddComponent<Murcielago>();
         auto* col = bat->AddComponent<Collider>();
         col->shape = Collider::Shape::Sphere;
         col->radius = 1.5f;
+        bat->AddComponent<Animator>()->SetController(aleteo);
+        const Vec3 hombro{BatModel::kShoulderX, BatModel::kShoulderY, 0};
+        Posada(Pieza(s, bat, "AlaDerecha", hombro, alaD, material), "wing", {0, 0, 1}, 50);
+        Posada(Pieza(s, bat, "AlaIzquierda", {-hombro.x, hombro.y, 0}, alaI, material), "wing", {0, 0, 1}, -50);
         return bat;
     });
 }
 
-Template HacerQuemado(const std::string& nombre, Color inicio, Color fin) {
-    return Template(nombre, [nombre, inicio, fin](Scene& s, GameObject* parent) {
+Template HacerQuemado(const std::string& nombre, void (*aspecto)(ParticleSystem&)) {
+    return Template(nombre, [nombre, aspecto](Scene& s, GameObject* parent) {
         GameObject* efecto = s.CreateObject(nombre, parent);
         efecto->transform.localRotation = kHaciaArriba;
-        AjustarQuemado(*efecto->AddComponent<ParticleSystem>(), inicio, fin);
+        aspecto(*efecto->AddComponent<ParticleSystem>());
         return efecto;
     });
 }
 
 Template HacerFlecha() {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "flecha";
-    Meshes::Append(*mesh, *Meshes::Box({0.06f, 0.06f, 1.1f}, {0.55f, 0.42f, 0.25f}), {});
-    Meshes::Append(*mesh, *Meshes::Box({0.14f, 0.14f, 0.2f}, {0.35f, 0.35f, 0.38f}), {0, 0, 0.6f});
+    static const auto mesh = ArrowModel::Build(1.6f);
     auto material = Opaco("Flecha");
-    return Template("Flecha", [mesh, material](Scene& s, GameObject* parent) {
-        GameObject* flecha = ConRenderer(s.CreateObject("Flecha", parent), mesh, material);
+    return Template("Flecha", [material](Scene& s, GameObject* parent) {
+        GameObject* flecha = s.CreateObject("Flecha", parent);
         flecha->AddComponent<Flecha>();
         auto* col = flecha->AddComponent<Collider>();
         col->shape = Collider::Shape::Sphere;
         col->radius = 0.4f;
         col->isTrigger = true;
+        // The flight moves the arrow without turning it; the shaft turns itself.
+        GameObject* astil = Pieza(s, flecha, "Astil", {}, mesh, material);
+        astil->AddComponent<FaceTravel>();
         return flecha;
     });
 }
@@ -308,25 +358,18 @@ Template HacerEfectoClick() {
         GameObject* efecto = s.CreateObject("EfectoClick", parent);
         auto* ps = efecto->AddComponent<ParticleSystem>();
         ps->screenSpace = true;
-        ps->burst = 18;
-        ps->emissionRate = 0;
-        ps->lifetime = 0.45f;
-        ps->speed = 14;
-        ps->coneAngle = 80;
-        ps->startSize = 3;
-        ps->endSize = 0;
-        ps->startColor = {1.0f, 0.86f, 0.45f, 1};
-        ps->endColor = {1.0f, 0.5f, 0.1f, 0};
+        EffectLooks::ButtonClick(*ps);
         return efecto;
     });
 }
 
 struct Biblioteca {
     std::deque<Template> casas, aldeanos;
+    std::shared_ptr<const AnimatorController> aleteo = HacerAleteo();
     Template arbol = HacerArbol();
-    Template murcielago = HacerMurcielago();
-    Template quemarPersonaje = HacerQuemado("QuemarPersonaje", {1.0f, 0.55f, 0.1f, 1}, {0.4f, 0.05f, 0.02f, 0});
-    Template quemarMurcielago = HacerQuemado("QuemarMurcielago", {0.9f, 0.4f, 0.9f, 1}, {0.9f, 0.3f, 0.05f, 0});
+    Template murcielago = HacerMurcielago(aleteo);
+    Template quemarPersonaje = HacerQuemado("QuemarPersonaje", EffectLooks::VillagerBurn);
+    Template quemarMurcielago = HacerQuemado("QuemarMurcielago", EffectLooks::BatBurn);
     Template flecha = HacerFlecha();
     Template efectoClick = HacerEfectoClick();
     std::shared_ptr<const AnimatorController> arquero = HacerArquero();
@@ -416,12 +459,14 @@ void WorldBuilder::BuildRegistro(Scene& scene) {
 GameObject* WorldBuilder::BuildTerrenoBase(Scene& scene) {
     // The object sits at a corner of the plane, as the flight and the game
     // over place it; the plane itself reaches well past the block of tiles.
+    // It lies just under the tiles' own ground, which stands at y = 0 with
+    // the houses, people and the landing place.
     GameObject* base = scene.CreateObject("TerrenoBase");
     base->transform.SetPosition({-350, kAlturaSuelo, -350});
-    static const auto malla = Nombrada(Meshes::Plane(1200, 24, {0.36f, 0.56f, 0.26f}), "suelo");
+    static const auto malla = GroundModel::Base(1200, 24);
     static const auto material = Opaco("Suelo");
     GameObject* suelo = ConRenderer(scene.CreateObject("Suelo", base), malla, material);
-    suelo->transform.localPosition = {500, 0, 500};
+    suelo->transform.localPosition = {500, -kAlturaSuelo - 0.12f, 500};
     return base;
 }
 
@@ -432,11 +477,16 @@ GameObject* WorldBuilder::BuildTerreno(Scene& scene, int i) {
     terreno->Arbol = &PlantillaArbol();
     terreno->Murcielago = &PlantillaMurcielago();
 
-    // The village pond, in the middle of the houses, a little above the ground.
-    static const auto aguaMalla = Nombrada(Meshes::Plane(46, 4, {0.25f, 0.45f, 0.75f}), "agua");
+    // The tile's own ground: it leap-frogs with the tile, village and all.
+    static const auto campos = GroundModel::Tile(kLadoTerreno);
+    static const auto camposMaterial = Opaco("Campos");
+    ConRenderer(scene.CreateObject("Campos", tile), campos, camposMaterial);
+
+    // The village pond, in the middle of the houses; its water lies just above the ground.
+    static const auto aguaMalla = PondModel::Build(22, 0.85f);
     static const auto aguaMaterial = [] {
         auto m = Opaco("Agua");
-        m->color = {1, 1, 1, 0.8f};
+        m->color = {1, 1, 1, 0.82f};
         m->transparent = true;
         return m;
     }();
@@ -448,17 +498,8 @@ GameObject* WorldBuilder::BuildTerreno(Scene& scene, int i) {
 
 GameObject* WorldBuilder::BuildExhibidor(Scene& scene) {
     // A stone dragon head on a plinth beside the landing place, seen from the menu.
-    static const auto malla = [] {
-        auto m = std::make_shared<Mesh>();
-        m->name = "exhibidor";
-        const Color piedra{0.55f, 0.53f, 0.50f}, oscura{0.38f, 0.36f, 0.35f};
-        Meshes::Append(*m, *Meshes::Cylinder(1.4f, 1.2f, 1.2f, 8, oscura), {});
-        Meshes::Append(*m, *Meshes::Box({1.2f, 1.1f, 1.8f}, piedra), {0, 1.8f, 0.2f});
-        Meshes::Append(*m, *Meshes::Box({0.8f, 0.5f, 1.0f}, piedra), {0, 1.6f, 1.4f});
-        Meshes::Append(*m, *Meshes::Cylinder(0.16f, 0, 0.7f, 4, oscura), {0.35f, 2.3f, 0});
-        Meshes::Append(*m, *Meshes::Cylinder(0.16f, 0, 0.7f, 4, oscura), {-0.35f, 2.3f, 0});
-        return m;
-    }();
+    static const auto malla = PropModel::Plinth();
+    static const auto cabeza = PropModel::Head();
     static const auto material = Opaco("Exhibidor");
     static const auto chispas = Nombrada(Meshes::Sphere(1.1f, 8, 6, {0.55f, 0.75f, 1.0f}), "electric");
     static const auto chispasMaterial = [] {
@@ -473,17 +514,17 @@ GameObject* WorldBuilder::BuildExhibidor(Scene& scene) {
     auto* rotar = prop->AddComponent<Rotar>();
     prop->AddComponent<Animator>()->SetController(ControladorExhibidor());
 
+    // Bowed at rest, the head comes up level to breathe.
+    GameObject* testa = Pieza(scene, prop, "Cabeza", PropModel::kHeadPivot, cabeza, material);
+    testa->transform.localRotation = Quat::Euler(25, 0, 0);
+    Posada(testa, "head", {1, 0, 0}, -25);
+
     GameObject* boca = scene.CreateObject("FuegoExhibidor", prop);
-    boca->transform.localPosition = {0, 1.7f, 1.9f};
+    boca->transform.localPosition = PropModel::kMouth;
     auto* fuego = boca->AddComponent<ParticleSystem>();
-    fuego->emissionRate = 45;
-    fuego->lifetime = 0.8f;
-    fuego->speed = 5;
-    fuego->coneAngle = 12;
-    fuego->startSize = 0.5f;
-    fuego->endSize = 1.6f;
-    fuego->startColor = {1.0f, 0.75f, 0.25f, 1};
-    fuego->endColor = {0.9f, 0.2f, 0.05f, 0};
+    EffectLooks::PropBreath(*fuego);
+    // It breathes the flames of the skin the player has chosen.
+    boca->AddComponent<BreathTint>();
 
     GameObject* electric = ConRenderer(scene.CreateObject("Electric", prop), chispas, chispasMaterial);
     electric->transform.localPosition = {0, 1.8f, 0.4f};

@@ -1,0 +1,83 @@
+#include "scene/models/EffectLooks.h"
+
+#include "platform/ParticleSystem.h"
+
+void EffectLooks::HouseFire(ParticleSystem& ps) {
+    ps.emissionRate = 48;
+    ps.maxParticles = 80;
+    ps.lifetime = 1.1f;
+    ps.speed = 4;
+    ps.coneAngle = 30;
+    ps.startSize = 2.6f;
+    ps.endSize = 0.5f;
+    ps.gravity = {0, 1.5f, 0};
+    ps.startColor = {1.0f, 0.78f, 0.28f, 1};
+    ps.endColor = {0.95f, 0.18f, 0.04f, 0};
+}
+
+void EffectLooks::HouseSmoke(ParticleSystem& ps) {
+    ps.emissionRate = 9;
+    ps.maxParticles = 40;
+    ps.lifetime = 3.2f;
+    ps.speed = 2.8f;
+    ps.coneAngle = 14;
+    ps.startSize = 1.8f;
+    ps.endSize = 6;
+    ps.gravity = {0.4f, 0.8f, 0};
+    ps.startColor = {0.22f, 0.2f, 0.2f, 0.6f};
+    ps.endColor = {0.55f, 0.55f, 0.58f, 0};
+    ps.additive = false;
+}
+
+void EffectLooks::VillagerBurn(ParticleSystem& ps) {
+    ps.burst = 36;
+    ps.emissionRate = 18;
+    ps.maxParticles = 120;
+    ps.lifetime = 0.8f;
+    ps.speed = 5;
+    ps.coneAngle = 45;
+    ps.startSize = 1.5f;
+    ps.endSize = 0.2f;
+    ps.gravity = {0, 3, 0};
+    ps.startColor = {1.0f, 0.86f, 0.36f, 1};
+    ps.endColor = {1.0f, 0.25f, 0.05f, 0};
+}
+
+void EffectLooks::BatBurn(ParticleSystem& ps) {
+    ps.burst = 30;
+    ps.emissionRate = 16;
+    ps.maxParticles = 120;
+    ps.lifetime = 0.8f;
+    ps.speed = 4.5f;
+    ps.coneAngle = 55;
+    ps.startSize = 1.3f;
+    ps.endSize = 0.2f;
+    ps.gravity = {0, 2, 0};
+    ps.startColor = {1.0f, 0.62f, 1.0f, 1};
+    ps.endColor = {0.95f, 0.3f, 0.05f, 0};
+}
+
+void EffectLooks::ButtonClick(ParticleSystem& ps) {
+    ps.burst = 24;
+    ps.emissionRate = 0;
+    ps.maxParticles = 60;
+    ps.lifetime = 0.5f;
+    ps.speed = 16;
+    ps.coneAngle = 85;
+    ps.startSize = 3.2f;
+    ps.endSize = 0;
+    ps.startColor = {1.0f, 0.95f, 0.62f, 1};
+    ps.endColor = {1.0f, 0.52f, 0.12f, 0};
+}
+
+void EffectLooks::PropBreath(ParticleSystem& ps) {
+    ps.emissionRate = 55;
+    ps.maxParticles = 80;
+    ps.lifetime = 0.8f;
+    ps.speed = 5.5f;
+    ps.coneAngle = 12;
+    ps.startSize = 0.5f;
+    ps.endSize = 1.9f;
+    ps.startColor = {1.0f, 0.8f, 0.3f, 1};
+    ps.endColor = {0.9f, 0.2f, 0.05f, 0};
+}
