@@ -103,6 +103,12 @@ bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& er
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!ParseSize(v, out.width, out.height)) return error = "option --size takes WxH, e.g. 1280x720, not '" + v + "'", false;
+        } else if (a == "--bench-fps" || a == "--bench-clear") {
+            double d;
+            if (!value(v)) return false;
+            if (!ParseDouble(v, d) || d <= 0 || d > 3600)
+                return error = "option " + a + " takes seconds in (0, 3600], not '" + v + "'", false;
+            (a == "--bench-fps" ? out.benchFps : out.benchClear) = d;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -112,5 +118,7 @@ bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& er
             return false;
         }
     }
+    if (out.headless && (out.benchFps || out.benchClear))
+        return error = "options --bench-fps and --bench-clear time a window; not with --headless", false;
     return true;
 }

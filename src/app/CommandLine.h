@@ -17,6 +17,10 @@ struct CommandLine {
     bool fullscreen = false;
     int width = 1280, height = 720;
     bool help = false, version = false;
+    // Frame-rate measurements of a window run (not in the usage text; scripts/bench uses them):
+    // seconds of play to time, and seconds of an empty window that only clears.
+    std::optional<double> benchFps;
+    std::optional<double> benchClear;
 
     // Parses argv; on a usage error returns false with a one-line message naming the option.
     static bool Parse(int argc, char** argv, CommandLine& out, std::string& error);

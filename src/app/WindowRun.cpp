@@ -1,17 +1,21 @@
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Script.h"
 
-#if defined(EMBERKEEP_DESKTOP)
+#if defined(EMBERKEEP_DESKTOP) && __has_include("platform/sdl/SdlPlatform.h")
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowBench.h"
+#include "game/GameControl.h"
 #include "platform/Time.h"
 #include "platform/sdl/SdlPlatform.h"
 
-int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
+namespace {
+std::unique_ptr<SdlPlatform> OpenWindow(const CommandLine& options) {
     WindowOptions window;
     window.width = options.width;
     window.height = options.height;
@@ -20,7 +24,7 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
     auto platform = SdlPlatform::Create(window, &error);
     if (!platform) {
         std::cerr << "emberkeep: cannot open the window: " << error << "\n";
-        return 1;
+        return nullptr;
     }
     InputBindings bindings;
     bindings.holdButton = "BtFuego";
@@ -28,17 +32,49 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
     bindings.escapeButtons = {"BtPausa", "BtBack", "BtCerrarPublicidad"};
     bindings.pauseButton = "BtPausa";
     platform->SetBindings(bindings);
+    // A timed run shows frames as fast as they come.
+    if (options.benchFps || options.benchClear) {
+        platform->SetVsync(false);
+        platform->SetFrameCap(0);
+    }
+    return platform;
+}
+
+int RunClearOnly(SdlPlatform& platform, double seconds) {
+    WindowBench::Figures f = WindowBench::ClearOnly(platform, seconds);
+    int w = 0, h = 0;
+    platform.DrawableSize(w, h);
+    WindowBench::ReportClearOnly(std::cerr, f, w, h, platform.glDescription());
+    return 0;
+}
+
+void ReportBench(const WindowBench& bench, SdlPlatform& platform) {
+    int w = 0, h = 0;
+    platform.DrawableSize(w, h);
+    bench.Report(std::cerr, w, h, platform.glDescription());
+}
+}  // namespace
+
+int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
+    std::optional<WindowBench> bench;
+    if (options.benchFps) bench.emplace(*options.benchFps);
+    auto platform = OpenWindow(options);
+    if (!platform) return 1;
+    if (options.benchClear) return RunClearOnly(*platform, *options.benchClear);
+    if (bench) bench->Mark("window open");
 
     GameSession session;
+    std::string error;
     if (!session.Start(options, &platform->device(), &platform->audio(), error)) {
         std::cerr << "emberkeep: " << error << "\n";
         return 1;
     }
+    if (bench) bench->Mark("game built");
     ScriptRunner runner(session, std::move(actions), std::cout);
     runner.windowRun = true;
     Autopilot pilot(session);
     double last = platform->NowSeconds();
-    bool open = true;
+    bool open = true, firstShown = false;
     while (open) {
         double now = platform->NowSeconds();
         // A long stall (a dragged window) must not throw the dragon across the map.
@@ -52,6 +88,11 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
             if (options.autopilot) pilot.Act();
         });
         platform->Render(session.scene());
+        if (bench) {
+            if (!firstShown) bench->Mark("first frame shown");
+            bench->FrameShown(platform->NowSeconds(), GameControl::estado == GameControl::Estado::play);
+        }
+        firstShown = true;
         std::string shot = runner.TakeScreenshotRequest();
         if (!shot.empty() && !platform->SaveScreenshot(shot))
             std::cerr << "emberkeep: cannot write the screenshot " << shot << "\n";
@@ -59,8 +100,9 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
             std::cerr << "emberkeep: " << runner.error() << "\n";
             return 2;
         }
-        if (result == ScriptRunner::Result::Quit || session.quitRequested()) break;
+        if (result == ScriptRunner::Result::Quit || session.quitRequested() || (bench && bench->done())) break;
     }
+    if (bench) ReportBench(*bench, *platform);
     return 0;
 }
 #else

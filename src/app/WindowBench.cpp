@@ -1,0 +1,104 @@
+#if defined(EMBERKEEP_DESKTOP) && __has_include("platform/sdl/SdlPlatform.h")
+#include "app/WindowBench.h"
+
+#include <GLES3/gl3.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "platform/sdl/SdlPlatform.h"
+
+WindowBench::WindowBench(double seconds) : seconds_(seconds) {}
+
+void WindowBench::Mark(const std::string& what) { marks_.emplace_back(what, ProcessAgeSeconds()); }
+
+void WindowBench::FrameShown(double now, bool inFlight) {
+    // A frame's time runs from the previous frame shown to this one, so it
+    // holds the game's step, the drawing, the swap and the event polling.
+    if (last_ >= 0 && inFlight) {
+        frames_.push_back(now - last_);
+        timed_ += now - last_;
+    }
+    last_ = now;
+}
+
+WindowBench::Figures WindowBench::Summarise(std::vector<double> s) {
+    Figures f;
+    if (s.empty()) return f;
+    std::sort(s.begin(), s.end());
+    f.frames = static_cast<int>(s.size());
+    for (double v : s) f.seconds += v;
+    auto fps = [](double t) { return t > 0 ? 1.0 / t : 0.0; };
+    f.medianFps = fps(s[s.size() / 2]);
+    f.meanFps = fps(f.seconds / f.frames);
+    f.slowestFps = fps(s[std::min(s.size() - 1, s.size() * 95 / 100)]);
+    return f;
+}
+
+double WindowBench::ProcessAgeSeconds() {
+    // Field 22 of /proc/self/stat is the start in clock ticks since boot,
+    // counted on the boot-time clock; the command name before it may hold
+    // spaces, so fields are counted after its closing parenthesis.
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    long ticks = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (field.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    double started = std::stod(field) / static_cast<double>(ticks);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
+}
+
+void WindowBench::PrintFigures(std::ostream& out, const Figures& f) {
+    out << std::fixed << std::setprecision(1) << "median " << f.medianFps << " fps, mean " << f.meanFps
+        << " fps, slowest 5% " << f.slowestFps << " fps; " << f.frames << " frames over " << f.seconds << " s\n";
+}
+
+void WindowBench::Report(std::ostream& out, int width, int height, const std::string& gl) const {
+    out << "bench: GL " << gl << "\n" << std::fixed << std::setprecision(3) << "bench: since the process started:";
+    for (std::size_t i = 0; i < marks_.size(); ++i) out << (i ? ", " : " ") << marks_[i].first << " " << marks_[i].second << " s";
+    out << "\n";
+    out << "bench: in flight " << width << "x" << height << ": ";
+    PrintFigures(out, Summarise(frames_));
+}
+
+void WindowBench::ReportClearOnly(std::ostream& out, const Figures& f, int width, int height, const std::string& gl) {
+    out << "bench: GL " << gl << "\n";
+    out << "bench: empty window " << width << "x" << height << ": ";
+    PrintFigures(out, f);
+}
+
+WindowBench::Figures WindowBench::ClearOnly(SdlPlatform& platform, double seconds) {
+    std::vector<double> frames;
+    double start = platform.NowSeconds(), last = start;
+    int w = 0, h = 0;
+    for (double now = start; now - start < seconds;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) return Summarise(frames);
+        platform.DrawableSize(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glClearColor(0.2f, 0.3f, 0.4f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(platform.window());
+        // The software rasteriser clears lazily, and the offscreen driver's
+        // swap waits for nothing: without this the loop would time no work.
+        glFinish();
+        now = platform.NowSeconds();
+        frames.push_back(now - last);
+        last = now;
+    }
+    return Summarise(frames);
+}
+#endif
