@@ -61,32 +61,53 @@ std::uint32_t PngWriter::Adler32(const std::vector<std::uint8_t>& data) {
     return (b << 16) | a;
 }
 
-std::vector<std::uint8_t> PngWriter::Encode(int width, int height, const std::vector<std::uint8_t>& rgb) {
-    if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) return {};
+namespace {
+// PNG colour types: 2 is RGB, 6 is RGB with alpha.
+std::vector<std::uint8_t> EncodeRows(int width, int height, const std::vector<std::uint8_t>& pixels, int channels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels))
+        return {};
     std::vector<std::uint8_t> raw;
-    std::size_t row = static_cast<std::size_t>(width) * 3;
+    std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
     raw.reserve((row + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
-        auto begin = rgb.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y));
+        auto begin = pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y));
         raw.insert(raw.end(), begin, begin + static_cast<std::ptrdiff_t>(row));
     }
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> ihdr;
     PutBE32(ihdr, static_cast<std::uint32_t>(width));
     PutBE32(ihdr, static_cast<std::uint32_t>(height));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
+    std::uint8_t colourType = channels == 4 ? 6 : 2;
+    ihdr.insert(ihdr.end(), {8, colourType, 0, 0, 0});  // 8 bits, deflate, no filter choice, no interlace
     PutChunk(png, "IHDR", ihdr);
     PutChunk(png, "IDAT", StoredZlib(raw));
     PutChunk(png, "IEND", {});
     return png;
 }
 
-bool PngWriter::Write(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
-    std::vector<std::uint8_t> png = Encode(width, height, rgb);
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& png) {
     if (png.empty()) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!f) return false;
     if (std::fwrite(png.data(), 1, png.size(), f.get()) != png.size()) return false;
     return std::fflush(f.get()) == 0;
+}
+}  // namespace
+
+std::vector<std::uint8_t> PngWriter::Encode(int width, int height, const std::vector<std::uint8_t>& rgb) {
+    return EncodeRows(width, height, rgb, 3);
+}
+
+std::vector<std::uint8_t> PngWriter::EncodeRgba(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    return EncodeRows(width, height, rgba, 4);
+}
+
+bool PngWriter::Write(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+    return WriteBytes(path, Encode(width, height, rgb));
+}
+
+bool PngWriter::WriteRgba(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    return WriteBytes(path, EncodeRgba(width, height, rgba));
 }
