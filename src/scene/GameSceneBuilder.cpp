@@ -16,6 +16,7 @@
 #include "services/Publicidad.h"
 #include "services/SoundManager.h"
 #include "scene/AdvertBuilder.h"
+#include "scene/Icons.h"
 #include "scene/SoundBank.h"
 #include "scene/UiBuilder.h"
 #include "scene/UiKit.h"
@@ -80,8 +81,10 @@ void BuildTitle(Scene& scene) {
     GameObject* title = scene.CreateObject("TMP_Cindervale");
     auto* text = title->AddComponent<TextMesh>();
     text->text = "Emberkeep";
-    text->size = 2.2f;
-    text->color = {1.0f, 0.62f, 0.2f, 1};
+    text->size = 2.5f;
+    // Molten gold with a deep ember rim, as the breath's own glow.
+    text->color = {1.0f, 0.76f, 0.22f, 1};
+    text->outline = {0.36f, 0.06f, 0.02f, 1};
     title->transform.SetPosition({151, GameControl::kTitleHiddenY, 160});
     title->transform.SetRotation(Quat::Euler(0, 180, 0));
 }
@@ -119,6 +122,8 @@ void WireGameControl(Scene& scene, GameControl& gc) {
     gc.slider_fuego = OneComponent<Slider>(scene, "slider_fuego");
     for (int i = 0; i < 10; ++i) gc.slider_bolas.push_back(One(scene, "slider_bolas" + std::to_string(i)));
     gc.img_sonido = OneComponent<Image>(scene, "img_sonido");
+    gc.img_sonido_on = Icons::Get(Icons::Kind::SoundOn);
+    gc.img_sonido_off = Icons::Get(Icons::Kind::SoundOff);
 
     auto click = [&scene](const std::string& name, void (GameControl::*handler)(Transform&), GameControl* target) {
         auto* b = OneComponent<Button>(scene, name);

@@ -1,5 +1,6 @@
 #include "scene/MenuPanels.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/Button.h"
@@ -13,6 +14,7 @@
 
 namespace {
 using P = UiKit::Place;
+using K = Icons::Kind;
 
 void BuildFondo(Scene& scene, GameObject* canvas) {
     // The dark picture behind screens and notices; it never takes input.
@@ -21,84 +23,162 @@ void BuildFondo(Scene& scene, GameObject* canvas) {
 
 void BuildJoystick(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_Joystick");
-    GameObject* stick = UiKit::Node(scene, panel, "Joystick", UiKit::At({0, 0}, {170, 170}, {240, 240}));
-    auto* base = stick->AddComponent<Image>();
-    base->color = {1, 1, 1, 0.18f};
-    base->shape = Image::Shape::Circle;
+    const P place = UiKit::At({0, 0}, {170, 170}, {240, 240});
+    // Ground and arrows first: the stick draws its knob over them.
+    Image* ground = UiKit::Picture(scene, panel, "JoystickFondo", place, {0.05f, 0.03f, 0.02f, 0.32f});
+    ground->shape = Image::Shape::Circle;
+    ground->outlineColor = {1, 1, 1, 0.28f};
+    ground->outlineWidth = 2.5f;
+    UiKit::Icon(scene, panel, "JoystickFlechas", place, K::Stick, {1, 1, 1, 0.55f});
+    GameObject* stick = UiKit::Node(scene, panel, "Joystick", place);
+    stick->AddComponent<Image>()->color = {1, 1, 1, 0};
     stick->AddComponent<Joystick>();
+}
+
+// Clock and score sit on see-through plates against the top edge, within
+// the 200 units that the "top" slide moves that edge by.
+void BuildTopBar(Scene& scene, GameObject* panel) {
+    Image* score = UiKit::Plate(scene, panel, "PlacaPuntos", UiKit::At({0, 1}, {158, -52}, {260, 72}), UiKit::kHud, 36);
+    UiKit::Icon(scene, &score->gameObject(), "IconoPuntos", UiKit::At({0, 0.5f}, {38, 0}, {42, 42}), K::Star,
+                UiKit::kGold);
+    Text* puntos = UiKit::Label(scene, &score->gameObject(), "tx_Puntos", UiKit::Inset(70, 0, 16, 0), "0", 40,
+                                UiKit::kText);
+    puntos->bold = true;
+    puntos->align = Text::Align::Left;
+    puntos->wrap = false;
+
+    Image* clock = UiKit::Plate(scene, panel, "PlacaCrono", UiKit::At({0.5f, 1}, {0, -52}, {220, 72}), UiKit::kHud, 36);
+    Text* crono = UiKit::Label(scene, &clock->gameObject(), "tx_crono", UiKit::Inset(10, 0, 10, 0), "00:00", 44,
+                               UiKit::kText);
+    crono->bold = true;
+    crono->wrap = false;
+
+    UiKit::IconButton(scene, panel, "BtPausa", UiKit::At({1, 1}, {-68, -56}, {84, 84}), K::Pause, UiKit::kFace);
+}
+
+// The speed slider on its own plate, its value in a badge at its right end;
+// the plate is the slider's picture grown by a rim of the same colour, so
+// that it comes and goes with the slider.
+void BuildSpeed(Scene& scene, GameObject* panel) {
+    Slider* speed = UiKit::MakeSlider(scene, panel, "SliderSpeed", UiKit::At({0.5f, 0}, {-36, 58}, {380, 36}), 0, 10, 0,
+                                      true);
+    Image* plate = speed->gameObject().AddComponent<Image>();
+    plate->color = UiKit::kHud;
+    plate->cornerRadius = 18;
+    plate->outlineColor = UiKit::kHud;
+    plate->outlineWidth = 16;
+    Image* badge = UiKit::Picture(scene, &speed->gameObject(), "SliderTxFondo", UiKit::At({1, 0.5f}, {62, 0}, {64, 64}),
+                                  UiKit::kAccent);
+    UiKit::StyleFace(*badge, UiKit::kAccent, 0);
+    badge->shape = Image::Shape::Circle;
+    Text* value = UiKit::Label(scene, &badge->gameObject(), "SliderTx", UiKit::Fill(), "0", 30, UiKit::kText);
+    value->bold = true;
+    value->wrap = false;
+}
+
+// The breath button with its ten lights in an arc over it, each on a dark
+// socket that shows while the light is off; all within 300 units of the
+// bottom edge that the "botom" slide moves.
+void BuildBreath(Scene& scene, GameObject* panel) {
+    const Vec2 centre{-140, 132};
+    constexpr float kArc = 114, kFrom = 168, kTo = 12;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 10; ++i) {
+            float deg = kFrom + (kTo - kFrom) * static_cast<float>(i) / 9.0f;
+            Vec2 at = centre + Vec2{std::cos(deg * Mathf::Deg2Rad), std::sin(deg * Mathf::Deg2Rad)} * kArc;
+            std::string n = std::to_string(i);
+            if (pass == 0) {
+                UiKit::Picture(scene, panel, "slider_hueco" + n, UiKit::At({1, 0}, at, {26, 26}), {0.05f, 0.03f, 0.02f, 0.55f})
+                    ->shape = Image::Shape::Circle;
+                continue;
+            }
+            float t = static_cast<float>(i) / 9.0f;
+            Image* light = UiKit::Picture(scene, panel, "slider_bolas" + n, UiKit::At({1, 0}, at, {20, 20}),
+                                          {1.0f, 0.86f - 0.38f * t, 0.30f - 0.22f * t, 1});
+            light->shape = Image::Shape::Circle;
+            light->outlineColor = {1.0f, 0.95f, 0.7f, 0.55f};
+            light->outlineWidth = 2;
+        }
+    UiKit::IconButton(scene, panel, "BtFuego", UiKit::At({1, 0}, centre, {172, 172}), K::Flame, UiKit::kFaceBreath, true,
+                      0.6f);
+    auto* gauge = UiKit::MakeSlider(scene, panel, "slider_fuego", UiKit::At({1, 0}, {centre.x, 24}, {150, 14}), 0, 2, 2,
+                                    false);
+    gauge->interactable = false;
 }
 
 void BuildJuego(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_Juego");
-    // Top bar: within 200 units of the top edge, so "top" 200 hides it.
-    UiKit::Picture(scene, panel, "BarraSuperior", P{{0, 1}, {1, 1}, {0, -90}, {0, 0}}, {0, 0, 0, 0.35f});
-    UiKit::Label(scene, panel, "tx_Puntos", UiKit::At({0, 1}, {150, -45}, {260, 70}), "0", 40, UiKit::kText)->bold =
-        true;
-    UiKit::Label(scene, panel, "tx_crono", UiKit::At({0.5f, 1}, {0, -45}, {240, 70}), "00:00", 44, UiKit::kText)
-        ->bold = true;
-    UiKit::MakeButton(scene, panel, "BtPausa", UiKit::At({1, 1}, {-70, -45}, {90, 70}), "II", UiKit::kFace);
-
-    // Bottom row: within 300 units of the bottom edge, so "botom" -300 hides it.
-    UiKit::MakeSlider(scene, panel, "SliderSpeed", UiKit::At({0.5f, 0}, {0, 60}, {420, 44}), 0, 10, 0, true);
-    UiKit::Label(scene, panel, "SliderTx", UiKit::At({0.5f, 0}, {0, 115}, {120, 50}), "0", 30, UiKit::kText);
-    auto* fuego = UiKit::MakeButton(scene, panel, "BtFuego", UiKit::At({1, 0}, {-150, 140}, {190, 190}), "",
-                                    UiKit::kAccent);
-    fuego->gameObject().GetComponent<Image>()->shape = Image::Shape::Circle;
-    auto* gauge =
-        UiKit::MakeSlider(scene, panel, "slider_fuego", UiKit::At({1, 0}, {-150, 262}, {220, 20}), 0, 2, 2, false);
-    gauge->interactable = false;
-    for (int i = 0; i < 10; ++i) {
-        auto* bola = UiKit::Picture(scene, panel, "slider_bolas" + std::to_string(i),
-                                    UiKit::At({1, 0}, {-249.0f + 22.0f * static_cast<float>(i), 288}, {16, 16}),
-                                    {1.0f, 0.55f + 0.04f * static_cast<float>(i), 0.1f, 1});
-        bola->shape = Image::Shape::Circle;
-    }
+    BuildTopBar(scene, panel);
+    BuildSpeed(scene, panel);
+    BuildBreath(scene, panel);
 }
 
 void BuildGameover(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_Gameover");
     // Within 300 units of the top edge, so "top" 300 hides it.
-    UiKit::Picture(scene, panel, "GameoverFondo", UiKit::At({0.5f, 1}, {0, -130}, {620, 200}), UiKit::kPanel);
-    UiKit::Label(scene, panel, "tx_gameover", UiKit::At({0.5f, 1}, {0, -110}, {600, 90}), "GAME OVER", 64,
-                 UiKit::kAccent)
-        ->bold = true;
+    Image* banner = UiKit::Plate(scene, panel, "GameoverFondo", UiKit::At({0.5f, 1}, {0, -118}, {620, 150}),
+                                 UiKit::kPanel, 30);
+    banner->outlineColor = UiKit::kPanelRim;
+    banner->outlineWidth = 4;
+    banner->shadowColor = UiKit::kShadow;
+    banner->shadowOffset = {0, -8};
+    Text* t = UiKit::Label(scene, &banner->gameObject(), "tx_gameover", UiKit::Inset(16, 8, 16, 8), "GAME OVER", 76,
+                           UiKit::kGold);
+    t->bold = true;
+    t->wrap = false;
 }
 
 void BuildMenu(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_Menu");
     // Two columns against the side edges, each narrower than the 200 units
     // that "left" and "right" move them by.
-    const char* left[] = {"BtCreditos", "BtComoJugar", "BtConfigurar", "BtExit"};
-    const char* leftCaption[] = {"i", "?", "*", "X"};
-    const char* right[] = {"BtApariencia", "BtRecords", "BtMarket", "BtSonido"};
-    const char* rightCaption[] = {"D", "#", "+", ""};
+    struct Entry {
+        const char* name;
+        K icon;
+    };
+    const Entry left[] = {{"BtCreditos", K::Info}, {"BtComoJugar", K::Help}, {"BtConfigurar", K::Settings},
+                          {"BtExit", K::Exit}};
+    const Entry right[] = {{"BtApariencia", K::Dragon}, {"BtRecords", K::Trophy}, {"BtMarket", K::Plus},
+                           {"BtSonido", K::SoundOn}};
+    constexpr Vec2 kSize{120, 120};
     for (int i = 0; i < 4; ++i) {
-        float y = -120.0f - 130.0f * static_cast<float>(i);
-        UiKit::MakeButton(scene, panel, left[i], UiKit::At({0, 1}, {100, y}, {150, 110}), leftCaption[i],
-                          UiKit::kFace);
-        UiKit::MakeButton(scene, panel, right[i], UiKit::At({1, 1}, {-100, y}, {150, 110}), rightCaption[i],
+        float y = -100.0f - 140.0f * static_cast<float>(i);
+        UiKit::IconButton(scene, panel, left[i].name, UiKit::At({0, 1}, {92, y}, kSize), left[i].icon, UiKit::kFace);
+        if (i == 3) {
+            // The sound button's picture is swapped between on and off by the game.
+            Button* b = UiKit::MakeButton(scene, panel, right[i].name, UiKit::At({1, 1}, {-92, y}, kSize), "",
+                                          UiKit::kFace);
+            UiKit::Icon(scene, &b->gameObject(), "img_sonido", UiKit::At({0.5f, 0.5f}, {0, 0}, kSize * 0.62f),
+                        K::SoundOn);
+            continue;
+        }
+        UiKit::IconButton(scene, panel, right[i].name, UiKit::At({1, 1}, {-92, y}, kSize), right[i].icon,
                           UiKit::kFace);
     }
-    GameObject* sonido = scene.FindAll("BtSonido").front();
-    UiKit::Picture(scene, sonido, "img_sonido", UiKit::At({0.5f, 0.5f}, {0, 0}, {70, 70}), UiKit::kText);
 }
 
 void BuildBtPlay(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_BtPlay");
-    UiKit::MakeButton(scene, panel, "BtPlay", UiKit::At({0.5f, 0}, {0, 120}, {300, 130}), "PLAY", UiKit::kAccent);
+    UiKit::IconButton(scene, panel, "BtPlay", UiKit::At({0.5f, 0}, {0, 98}, {270, 128}), K::Play, UiKit::kAccent, false,
+                      0.72f);
 }
 
 void BuildAvisos(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_Avisos");
     // Against the top edge and shorter than the 1000 units "top" moves it by.
-    UiKit::Picture(scene, panel, "AvisoFondo", UiKit::At({0.5f, 1}, {0, -330}, {760, 230}), UiKit::kPanel);
-    UiKit::Label(scene, panel, "TMP_aviso", UiKit::At({0.5f, 1}, {0, -330}, {720, 210}), "", 48, UiKit::kText)
-        ->bold = true;
+    Image* box = UiKit::Plate(scene, panel, "AvisoFondo", UiKit::At({0.5f, 1}, {0, -340}, {800, 270}), UiKit::kPanel, 28);
+    box->outlineColor = UiKit::kAccent;
+    box->outlineWidth = 4;
+    box->shadowColor = UiKit::kShadow;
+    box->shadowOffset = {0, -8};
+    Text* aviso = UiKit::Label(scene, panel, "TMP_aviso", UiKit::At({0.5f, 1}, {0, -292}, {740, 134}), "", 46,
+                               UiKit::kGold);
+    aviso->bold = true;
 }
 
 void BuildBtBack(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_BtBack");
-    UiKit::MakeButton(scene, panel, "BtBack", UiKit::At({0, 1}, {90, -70}, {130, 90}), "<", UiKit::kFace);
+    UiKit::IconButton(scene, panel, "BtBack", UiKit::At({0, 1}, {64, -58}, {88, 88}), K::Back, UiKit::kFace, true);
 }
 }  // namespace
 

@@ -4,16 +4,22 @@
 #include <string>
 
 #include "platform/Button.h"
+#include "platform/Image.h"
 #include "platform/Material.h"
-#include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
-#include "scene/Meshes.h"
+#include "scene/DragonPicture.h"
 #include "scene/ScreenPanel.h"
 #include "scene/ScreenTextures.h"
+#include "scene/SkinPreviewLook.h"
 #include "screens/CanvasApariencia.h"
 
 namespace {
+// The preview stands left of the middle so that its breath has room on the right.
+constexpr Vec2 kDragonCentre{-80, -388};
+constexpr float kDragonWidth = 470;
+constexpr float kBrowseX = 478, kBrowseY = -388;
+
 std::shared_ptr<Material> NamedMaterial(const std::string& name, bool transparent) {
     auto m = std::make_shared<Material>();
     m->name = name;
@@ -21,30 +27,59 @@ std::shared_ptr<Material> NamedMaterial(const std::string& name, bool transparen
     return m;
 }
 
-void BuildPreview(Scene& scene, GameObject* panel, CanvasApariencia& s) {
+// A picture of the dragon textured by the preview materials, which the
+// screen re-textures as the player browses: the skin repeats over the body
+// like scales, and the breath carries the skin's breath colours.
+SkinPreviewLook* BuildPreview(Scene& scene, GameObject* panel, CanvasApariencia& s) {
     s.Dragon_Canvas = NamedMaterial("Dragon_Canvas", false);
     s.Fuego_MaterialCanvas = NamedMaterial("Fuego_MaterialCanvas", true);
-    // A stand-in model that carries the preview materials; the panel's art
-    // comes later.
-    GameObject* dragon = scene.CreateObject("DragonCanvas", panel);
-    auto* body = dragon->AddComponent<MeshRenderer>();
-    body->mesh = Meshes::Box({2.4f, 1.6f, 6}, Color::White());
-    body->material = s.Dragon_Canvas;
-    GameObject* breath = scene.CreateObject("FuegoCanvas", dragon);
-    breath->transform.localPosition = {0, 0.4f, 3.2f};
-    breath->transform.localRotation = Quat::Euler(90, 0, 0);
-    auto* flame = breath->AddComponent<MeshRenderer>();
-    flame->mesh = Meshes::Cylinder(0.3f, 1.4f, 4, 10, Color::White());
-    flame->material = s.Fuego_MaterialCanvas;
     for (int skin = 0; skin < ScreenTextures::kSkins; ++skin) {
         s.Dragon_Texturas.push_back(ScreenTextures::DragonBody(skin));
         s.Fuego_Texturas.push_back(ScreenTextures::DragonBreath(skin));
     }
+    float height = kDragonWidth * DragonPicture::kBodyHeight / DragonPicture::kBodyWidth;
+    // A warm glow on the floor under the dragon.
+    UiKit::Plate(scene, panel, "SueloDragon", ScreenPanel::Top(kDragonCentre.x, kDragonCentre.y - height * 0.47f,
+                                                             {kDragonWidth * 0.8f, 34}),
+                 {0, 0, 0, 0.35f}, 17);
+    auto* look = panel->AddComponent<SkinPreviewLook>();
+    Image* body = UiKit::Picture(scene, panel, "DragonCanvas",
+                                 ScreenPanel::Top(kDragonCentre.x, kDragonCentre.y, {kDragonWidth, height}),
+                                 Color::White());
+    body->material = s.Dragon_Canvas;
+    body->mask = DragonPicture::BodyMask();
+    body->tiling = {4, 3};
+    look->body = body;
+    Image* details = UiKit::Picture(scene, &body->gameObject(), "DragonCanvasDetalles", UiKit::Fill(), Color::White());
+    details->sprite = DragonPicture::Details();
+    look->details = details;
+    // The breath leaves the mouth towards the right.
+    float breathW = 270, breathH = breathW * DragonPicture::kBreathHeight / DragonPicture::kBreathWidth;
+    Image* breath = UiKit::Picture(
+        scene, &body->gameObject(), "FuegoCanvas",
+        UiKit::At({DragonPicture::kMouthX, DragonPicture::kMouthY}, {breathW / 2 - 10, 0}, {breathW, breathH}),
+        Color::White());
+    breath->material = s.Fuego_MaterialCanvas;
+    breath->mask = DragonPicture::BreathMask();
+    breath->tiling = {3, 1.5f};
+    breath->textureAlpha = 0.3f;
+    look->breath = &breath->gameObject();
+    Image* padlock = UiKit::Picture(scene, &body->gameObject(), "CandadoDragon",
+                                    UiKit::At({0.55f, 0.45f}, {0, 0}, {108, 108}), UiKit::kPanel);
+    padlock->shape = Image::Shape::Circle;
+    padlock->outlineColor = UiKit::kPanelRim;
+    padlock->outlineWidth = 4;
+    UiKit::Icon(scene, &padlock->gameObject(), "CandadoDragonDibujo", UiKit::At({0.5f, 0.5f}, {0, 2}, {62, 62}),
+                Icons::Kind::Lock, UiKit::kGold);
+    padlock->gameObject().SetActive(false);
+    look->padlock = &padlock->gameObject();
+    return look;
 }
 
-Button* Wired(Scene& scene, GameObject* panel, const char* name, UiKit::Place place, const char* caption, Color face,
-              CanvasApariencia* s, void (CanvasApariencia::*handler)(Transform&)) {
-    Button* b = UiKit::MakeButton(scene, panel, name, place, caption, face);
+Button* Browse(Scene& scene, GameObject* panel, const char* name, float x, Icons::Kind icon, CanvasApariencia* s,
+               void (CanvasApariencia::*handler)(Transform&)) {
+    Button* b = UiKit::IconButton(scene, panel, name, ScreenPanel::Top(x, kBrowseY, {100, 100}), icon, UiKit::kFace,
+                                  true, 0.56f);
     b->onClick.push_back([s, handler, b] { (s->*handler)(b->transform()); });
     return b;
 }
@@ -53,17 +88,17 @@ Button* Wired(Scene& scene, GameObject* panel, const char* name, UiKit::Place pl
 GameObject* ScreenAparienciaBuilder::Build(Scene& scene, GameObject* canvas) {
     GameObject* panel = ScreenPanel::Make(scene, canvas, "Canvas_Apariencia", "AparienciaFondo");
     auto* s = panel->AddComponent<CanvasApariencia>();
-    BuildPreview(scene, panel, *s);
-    s->tx_nombre_dragon = ScreenPanel::Caption(scene, panel, "tx_nombre_dragon", 0, -160, {700, 70}, 48);
-    s->tx_nombre_dragon->bold = true;
-    s->tx_nombre_dragon->color = UiKit::kAccent;
-    s->tx_bloqueo = ScreenPanel::Caption(scene, panel, "tx_bloqueo", 0, -420, {800, 50}, 28);
-    Wired(scene, panel, "BtAparienciaBack", ScreenPanel::Top(-420, -330, {110, 110}), "<", UiKit::kFace, s,
-          &CanvasApariencia::BtBackClick);
-    Wired(scene, panel, "BtAparienciaNext", ScreenPanel::Top(420, -330, {110, 110}), ">", UiKit::kFace, s,
-          &CanvasApariencia::BtNextClick);
-    Button* ok = Wired(scene, panel, "GObtCambiar", ScreenPanel::Top(0, -540, {260, 90}), "OK", UiKit::kAccent, s,
-                       &CanvasApariencia::OnClick_OK);
+    SkinPreviewLook* look = BuildPreview(scene, panel, *s);
+    s->tx_nombre_dragon = ScreenPanel::Title(scene, panel, "tx_nombre_dragon", -152, 700);
+    s->tx_bloqueo = ScreenPanel::Caption(scene, panel, "tx_bloqueo", 0, -596, {900, 44}, 28);
+    s->tx_bloqueo->color = UiKit::kMuted;
+    s->tx_bloqueo->bold = true;
+    look->lockText = s->tx_bloqueo;
+    Browse(scene, panel, "BtAparienciaBack", -kBrowseX, Icons::Kind::Previous, s, &CanvasApariencia::BtBackClick);
+    Browse(scene, panel, "BtAparienciaNext", kBrowseX, Icons::Kind::Next, s, &CanvasApariencia::BtNextClick);
+    Button* ok = UiKit::IconButton(scene, panel, "GObtCambiar", ScreenPanel::Top(0, -644, {180, 80}),
+                                   Icons::Kind::Check, UiKit::kAccent, false, 0.7f);
+    ok->onClick.push_back([s, ok] { s->OnClick_OK(ok->transform()); });
     s->GObtCambiar = &ok->gameObject();
     return panel;
 }

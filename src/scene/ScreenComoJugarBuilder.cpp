@@ -12,47 +12,66 @@ namespace {
 struct Row {
     const char* label;
     const char* icon;
-    const char* glyph;  // as on the menu button it explains
+    Icons::Kind kind;  // as on the button it explains
     Text* CanvasComoJugar::*field;
 };
 
 const Row kRows[] = {
-    {"tx_bt_about", "IconoCreditos", "i", &CanvasComoJugar::tx_bt_about},
-    {"tx_bt_como_jugar", "IconoComoJugar", "?", &CanvasComoJugar::tx_bt_como_jugar},
-    {"tx_bt_configurar", "IconoConfigurar", "*", &CanvasComoJugar::tx_bt_configurar},
-    {"tx_bt_apariencia", "IconoApariencia", "D", &CanvasComoJugar::tx_bt_apariencia},
-    {"tx_bt_sonido", "IconoSonido", "\xE2\x99\xAA", &CanvasComoJugar::tx_bt_sonido},
-    {"tx_bt_market", "IconoMarket", "+", &CanvasComoJugar::tx_bt_market},
-    {"tx_bt_fuego", "IconoFuego", "", &CanvasComoJugar::tx_bt_fuego},
+    {"tx_bt_about", "IconoCreditos", Icons::Kind::Info, &CanvasComoJugar::tx_bt_about},
+    {"tx_bt_como_jugar", "IconoComoJugar", Icons::Kind::Help, &CanvasComoJugar::tx_bt_como_jugar},
+    {"tx_bt_configurar", "IconoConfigurar", Icons::Kind::Settings, &CanvasComoJugar::tx_bt_configurar},
+    {"tx_bt_apariencia", "IconoApariencia", Icons::Kind::Dragon, &CanvasComoJugar::tx_bt_apariencia},
+    {"tx_bt_sonido", "IconoSonido", Icons::Kind::SoundOn, &CanvasComoJugar::tx_bt_sonido},
+    {"tx_bt_market", "IconoMarket", Icons::Kind::Plus, &CanvasComoJugar::tx_bt_market},
+    {"tx_bt_fuego", "IconoFuego", Icons::Kind::Flame, &CanvasComoJugar::tx_bt_fuego},
 };
 
-void BuildRow(Scene& scene, GameObject* panel, CanvasComoJugar& s, const Row& row, float y) {
-    // The caption's leading spaces leave room for the picture at its left.
-    Text* t = ScreenPanel::Caption(scene, panel, row.label, 300, y, {480, 62}, 19, Text::Align::Left);
+// The captions' own layout: each menu caption is a blank line, the words
+// after 18 spaces, then two blank lines; the breath caption is two lines,
+// each after 18 spaces. The labels hang from their top edge, so the words
+// land on the second line (the breath caption's on the first two) and the
+// spaces leave the room at the left where the button's picture stands.
+constexpr float kFont = 20;
+constexpr float kLine = kFont * 1.164f;  // the font's line height for its size
+constexpr float kCaptionLeft = 20, kCaptionWidth = 530;
+constexpr float kFirstRow = -272, kRowStep = 60;
+constexpr float kIconSide = 46;
+// Centre of the room the 18 spaces leave, from the caption's left edge.
+constexpr float kIconInset = 62;
+
+void BuildRow(Scene& scene, GameObject* panel, CanvasComoJugar& s, const Row& row, float iconY) {
+    bool fuego = row.kind == Icons::Kind::Flame;
+    // Menu captions put their words a line and a half below their top; the
+    // breath caption centres its two lines one line below its top.
+    float top = iconY + (fuego ? kLine : 1.5f * kLine);
+    float lines = fuego ? 3 : 4;
+    float height = lines * kLine + 8;
+    Text* t = ScreenPanel::Caption(scene, panel, row.label, kCaptionLeft + kCaptionWidth / 2, top - height / 2,
+                                   {kCaptionWidth, height}, kFont, Text::Align::Left);
+    t->valign = Text::VAlign::Top;
     s.*row.field = t;
-    bool fuego = row.glyph[0] == '\0';
-    Image* icon = UiKit::Picture(scene, panel, row.icon, ScreenPanel::Top(105, y + 4, {46, 46}),
-                                 fuego ? UiKit::kAccent : UiKit::kFace);
-    icon->cornerRadius = 8;
-    if (fuego) icon->shape = Image::Shape::Circle;
-    if (!fuego) UiKit::Label(scene, &icon->gameObject(), std::string(row.icon) + "Text", UiKit::Fill(), row.glyph, 24,
-                             UiKit::kText);
+    ScreenPanel::ButtonBadge(scene, panel, row.icon, kCaptionLeft + kIconInset, iconY, kIconSide, row.kind,
+                             fuego ? UiKit::kFaceBreath : UiKit::kFace, fuego);
 }
 }  // namespace
 
 GameObject* ScreenComoJugarBuilder::Build(Scene& scene, GameObject* canvas) {
     GameObject* panel = ScreenPanel::Make(scene, canvas, "Canvas_ComoJugar", "ComoJugarFondo");
     auto* s = panel->AddComponent<CanvasComoJugar>();
-    s->tx_titulo = ScreenPanel::Caption(scene, panel, "tx_titulo", 0, -120, {900, 60}, 40);
-    s->tx_titulo->bold = true;
-    s->tx_info = ScreenPanel::Caption(scene, panel, "tx_info", -270, -400, {500, 480}, 19, Text::Align::Left);
+    s->tx_titulo = ScreenPanel::Title(scene, panel, "tx_titulo", -152);
+    // The introduction begins with a blank line, which sets it level with the buttons' heading.
+    s->tx_info = ScreenPanel::Caption(scene, panel, "tx_info", -285, -420, {510, 450}, 22, Text::Align::Left);
     s->tx_info->valign = Text::VAlign::Top;
-    s->tx_botones = ScreenPanel::Caption(scene, panel, "tx_botones", 300, -175, {480, 56}, 24, Text::Align::Left);
+    // A blank line, then the heading: its words sit a line below its top.
+    s->tx_botones = ScreenPanel::Caption(scene, panel, "tx_botones", kCaptionLeft + kCaptionWidth / 2, -214,
+                                         {kCaptionWidth, 70}, 26, Text::Align::Left);
+    s->tx_botones->valign = Text::VAlign::Top;
     s->tx_botones->bold = true;
-    float y = -230;
+    s->tx_botones->color = UiKit::kGold;
+    float y = kFirstRow;
     for (const Row& row : kRows) {
         BuildRow(scene, panel, *s, row, y);
-        y -= 58;
+        y -= kRowStep;
     }
     return panel;
 }

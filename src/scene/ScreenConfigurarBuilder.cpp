@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Button.h"
+#include "platform/Image.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -11,10 +12,14 @@
 #include "screens/CanvasConfigurar.h"
 
 namespace {
-constexpr float kCaptionX = -230, kOptionX = 90, kControlX = 330;
+// Captions at the left, the control's options in the middle, the switches
+// and values at the right, one row every 72 units.
+constexpr float kCaptionX = -265, kOptionX = 170, kControlX = 410, kSliderX = 190, kValueX = 420;
+constexpr float kNameY = -152, kVibracionY = -240, kJoystickY = -312, kAcelerometroY = -384, kInvertirY = -456;
+constexpr float kAmbienteY = -548, kAvisosY = -626;
 
-Text* Left(Scene& scene, GameObject* panel, const std::string& name, float x, float y) {
-    return ScreenPanel::Caption(scene, panel, name, x, y, {380, 48}, 26, Text::Align::Left);
+Text* Left(Scene& scene, GameObject* panel, const std::string& name, float x, float y, float width = 420) {
+    return ScreenPanel::Caption(scene, panel, name, x, y, {width, 48}, 27, Text::Align::Left);
 }
 
 Toggle* MakeToggle(Scene& scene, GameObject* panel, const std::string& name, float y, ToggleGroup* group = nullptr) {
@@ -28,46 +33,55 @@ Toggle* MakeToggle(Scene& scene, GameObject* panel, const std::string& name, flo
     return t;
 }
 
-void BuildControls(Scene& scene, GameObject* panel, CanvasConfigurar& s) {
-    s.tx_vibracion = Left(scene, panel, "tx_vibracion", kCaptionX, -230);
-    s.toogle_vibracion = MakeToggle(scene, panel, "toogle_vibracion", -230);
+// A faint line between groups of rows.
+void Rule(Scene& scene, GameObject* panel, const std::string& name, float y) {
+    UiKit::Picture(scene, panel, name, ScreenPanel::Top(0, y, {1000, 2}), {1, 0.85f, 0.6f, 0.14f});
+}
 
-    s.tx_select_control = Left(scene, panel, "tx_select_control", kCaptionX, -300);
-    auto* group = UiKit::Node(scene, panel, "GrupoControl", ScreenPanel::Top(kControlX, -335, {52, 122}))
+void BuildControls(Scene& scene, GameObject* panel, CanvasConfigurar& s) {
+    s.tx_vibracion = Left(scene, panel, "tx_vibracion", kCaptionX, kVibracionY);
+    s.toogle_vibracion = MakeToggle(scene, panel, "toogle_vibracion", kVibracionY);
+    Rule(scene, panel, "LineaControl", (kVibracionY + kJoystickY) / 2);
+
+    s.tx_select_control = Left(scene, panel, "tx_select_control", kCaptionX, kJoystickY);
+    auto* group = UiKit::Node(scene, panel, "GrupoControl",
+                              ScreenPanel::Top(kControlX, (kJoystickY + kAcelerometroY) / 2, {52, 124}))
                       ->AddComponent<ToggleGroup>();
-    Left(scene, panel, "TxJoystick", kOptionX, -300)->text = "Joystick";
-    s.toogle_joystick = MakeToggle(scene, panel, "toogle_joystick", -300, group);
-    s.tx_acelerometro = Left(scene, panel, "tx_acelerometro", kOptionX, -370);
-    s.toogle_acelerometro = MakeToggle(scene, panel, "toogle_acelerometro", -370, group);
+    Left(scene, panel, "TxJoystick", kOptionX, kJoystickY, 300)->text = "Joystick";
+    s.toogle_joystick = MakeToggle(scene, panel, "toogle_joystick", kJoystickY, group);
+    s.tx_acelerometro = Left(scene, panel, "tx_acelerometro", kOptionX, kAcelerometroY, 300);
+    s.toogle_acelerometro = MakeToggle(scene, panel, "toogle_acelerometro", kAcelerometroY, group);
     // The one toggle on at load: the pair always has exactly one on.
     s.toogle_acelerometro->SetIsOnWithoutNotify(true);
+    Rule(scene, panel, "LineaInvertir", (kAcelerometroY + kInvertirY) / 2);
 
-    s.tx_invertir = Left(scene, panel, "tx_invertir", kCaptionX, -440);
-    s.toogle_invertir = MakeToggle(scene, panel, "toogle_invertir", -440);
+    s.tx_invertir = Left(scene, panel, "tx_invertir", kCaptionX, kInvertirY);
+    s.toogle_invertir = MakeToggle(scene, panel, "toogle_invertir", kInvertirY);
+    Rule(scene, panel, "LineaVolumen", (kInvertirY + kAmbienteY) / 2);
 }
 
 void BuildVolume(Scene& scene, GameObject* panel, float y, const std::string& caption, const std::string& slider,
                  const std::string& value, Text*& captionOut, Slider*& sliderOut, Text*& valueOut) {
     captionOut = Left(scene, panel, caption, kCaptionX, y);
-    sliderOut = UiKit::MakeSlider(scene, panel, slider, ScreenPanel::Top(170, y, {300, 36}), 0, 10, 0, true);
-    valueOut = ScreenPanel::Caption(scene, panel, value, 385, y, {90, 48}, 26);
+    sliderOut = UiKit::MakeSlider(scene, panel, slider, ScreenPanel::Top(kSliderX, y, {300, 38}), 0, 10, 0, true);
+    valueOut = ScreenPanel::Caption(scene, panel, value, kValueX, y, {100, 48}, 27);
+    valueOut->bold = true;
+    valueOut->color = UiKit::kGold;
 }
 }  // namespace
 
 GameObject* ScreenConfigurarBuilder::Build(Scene& scene, GameObject* canvas) {
     GameObject* panel = ScreenPanel::Make(scene, canvas, "Canvas_Configurar", "ConfigurarFondo");
     auto* s = panel->AddComponent<CanvasConfigurar>();
-    s->TxNombre = Left(scene, panel, "TxNombre", kCaptionX, -150);
-    s->TxNombre->fontSize = 32;
-    s->TxNombre->bold = true;
-    Button* editar =
-        UiKit::MakeButton(scene, panel, "BtEditar", ScreenPanel::Top(kControlX + 10, -150, {120, 64}), "\xE2\x9C\x8E",
-                          UiKit::kFace);
+    // The player's name is the screen's heading, with its edit button beside it.
+    s->TxNombre = ScreenPanel::Title(scene, panel, "TxNombre", kNameY, 700);
+    Button* editar = UiKit::IconButton(scene, panel, "BtEditar", ScreenPanel::Top(kControlX + 30, kNameY, {76, 58}),
+                                       Icons::Kind::Edit, UiKit::kFaceDark, false, 0.7f);
     editar->onClick.push_back([s] { s->OnClickBtEditar(); });
     BuildControls(scene, panel, *s);
-    BuildVolume(scene, panel, -525, "TxVolumenAmbiente", "sliderAudioAmbiente", "TxSliderAudioAmbiente",
+    BuildVolume(scene, panel, kAmbienteY, "TxVolumenAmbiente", "sliderAudioAmbiente", "TxSliderAudioAmbiente",
                 s->TxVolumenAmbiente, s->sliderAudioAmbiente, s->TxSliderAudioAmbiente);
-    BuildVolume(scene, panel, -600, "TxVolumenAvisos", "sliderAudioAvisos", "TxSliderAudioAvisos", s->TxVolumenAvisos,
-                s->sliderAudioAvisos, s->TxSliderAudioAvisos);
+    BuildVolume(scene, panel, kAvisosY, "TxVolumenAvisos", "sliderAudioAvisos", "TxSliderAudioAvisos",
+                s->TxVolumenAvisos, s->sliderAudioAvisos, s->TxSliderAudioAvisos);
     return panel;
 }

@@ -12,23 +12,31 @@
 #include "screens/CanvasMarket.h"
 
 namespace {
+// Covers keep the pictures' proportions; the arrows sit between the centre
+// cover and its neighbours, at the height of the carousel.
+constexpr Vec2 kCoverSize{336, 196};
+constexpr float kArrowX = 262;
+
 void BuildItems(Scene& scene, GameObject* panel, CanvasMarket* s) {
     int index = 0;
     for (const BuildSettings::Game& game : BuildSettings::kGames) {
         std::string title(game.title);
-        // The screen's first frame puts each item on its slot.
-        Button* item = UiKit::MakeButton(scene, panel, title, ScreenPanel::Top(0, CanvasMarket::kItemY, {300, 180}),
-                                         "", {1, 1, 1, 0.5f});
-        item->gameObject().GetComponent<Image>()->sprite = ScreenTextures::GameCover(index++);
-        GameObject* g = &item->gameObject();
+        // The screen's first frame puts each item on its slot and sets its tint.
+        GameObject* g = UiKit::Node(scene, panel, title, ScreenPanel::Top(0, CanvasMarket::kItemY, kCoverSize));
+        auto* cover = g->AddComponent<Image>();
+        cover->color = {1, 1, 1, 0.5f};
+        cover->cornerRadius = 20;
+        cover->sprite = ScreenTextures::GameCover(index++);
+        auto* item = g->AddComponent<Button>();
         item->onClick.push_back([s, g] { s->OnClickOpenURL(*g); });
         s->Botones.push_back(item);
     }
 }
 
-Button* Arrow(Scene& scene, GameObject* panel, const char* name, float x, const char* caption, CanvasMarket* s,
+Button* Arrow(Scene& scene, GameObject* panel, const char* name, float x, Icons::Kind icon, CanvasMarket* s,
               void (CanvasMarket::*handler)(Transform&)) {
-    Button* b = UiKit::MakeButton(scene, panel, name, ScreenPanel::Top(x, -640, {120, 76}), caption, UiKit::kFace);
+    Button* b = UiKit::IconButton(scene, panel, name, ScreenPanel::Top(x, CanvasMarket::kItemY, {88, 88}), icon,
+                                  UiKit::kFace, true, 0.56f);
     b->onClick.push_back([s, handler, b] { (s->*handler)(b->transform()); });
     return b;
 }
@@ -37,13 +45,17 @@ Button* Arrow(Scene& scene, GameObject* panel, const char* name, float x, const 
 GameObject* ScreenMarketBuilder::Build(Scene& scene, GameObject* canvas) {
     GameObject* panel = ScreenPanel::Make(scene, canvas, "Canvas_Market", "MarketFondo");
     auto* s = panel->AddComponent<CanvasMarket>();
-    s->TMP_titulo = ScreenPanel::Caption(scene, panel, "TMP_titulo", 0, -120, {800, 60}, 40);
-    s->TMP_titulo->bold = true;
-    s->TMP_nombre_juego = ScreenPanel::Caption(scene, panel, "TMP_nombre_juego", 0, -195, {800, 56}, 36);
+    s->TMP_titulo = ScreenPanel::Title(scene, panel, "TMP_titulo", -152);
+    s->TMP_nombre_juego = ScreenPanel::Caption(scene, panel, "TMP_nombre_juego", 0, -226, {800, 52}, 38);
     s->TMP_nombre_juego->color = UiKit::kAccent;
-    s->TMP_descripcion = ScreenPanel::Caption(scene, panel, "TMP_descripcion", 0, -255, {900, 70}, 24);
+    s->TMP_nombre_juego->bold = true;
+    s->TMP_descripcion = ScreenPanel::Caption(scene, panel, "TMP_descripcion", 0, -280, {980, 44}, 25);
+    s->TMP_descripcion->color = UiKit::kMuted;
+    // A soft spotlight behind the centre cover.
+    UiKit::Plate(scene, panel, "FocoMarket", ScreenPanel::Top(0, CanvasMarket::kItemY, kCoverSize + Vec2{28, 28}),
+                 {1, 0.7f, 0.3f, 0.16f}, 30);
     BuildItems(scene, panel, s);
-    s->bt_back = Arrow(scene, panel, "BtMarketBack", -230, "<", s, &CanvasMarket::BtBackClick);
-    s->bt_next = Arrow(scene, panel, "BtMarketNext", 230, ">", s, &CanvasMarket::BtNextClick);
+    s->bt_back = Arrow(scene, panel, "BtMarketBack", -kArrowX, Icons::Kind::Previous, s, &CanvasMarket::BtBackClick);
+    s->bt_next = Arrow(scene, panel, "BtMarketNext", kArrowX, Icons::Kind::Next, s, &CanvasMarket::BtNextClick);
     return panel;
 }

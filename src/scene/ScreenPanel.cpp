@@ -8,7 +8,16 @@ GameObject* ScreenPanel::Make(Scene& scene, GameObject* canvas, const std::strin
                               const std::string& background) {
     GameObject* panel = UiKit::Panel(scene, canvas, name);
     panel->GetComponent<RectTransform>()->offsetMax.y = kHiddenTop;
-    UiKit::Picture(scene, panel, background, Top(0, -380, {1100, 600}), UiKit::kPanel)->cornerRadius = 18;
+    float height = kCardTop - kCardBottom;
+    Image* card = UiKit::Plate(scene, panel, background, Top(0, kCardTop - height / 2, {kCardWidth, height}),
+                               UiKit::kPanel, 26);
+    card->outlineColor = UiKit::kPanelRim;
+    card->outlineWidth = 4;
+    card->shadowColor = UiKit::kShadow;
+    card->shadowOffset = {0, -10};
+    // A warm band behind the heading.
+    UiKit::Plate(scene, &card->gameObject(), background + "Cabecera", UiKit::Place{{0, 1}, {1, 1}, {10, -78}, {-10, -10}},
+                 {0.55f, 0.22f, 0.08f, 0.35f}, 18);
     return panel;
 }
 
@@ -17,4 +26,24 @@ Text* ScreenPanel::Caption(Scene& scene, GameObject* parent, const std::string& 
     Text* t = UiKit::Label(scene, parent, name, Top(x, y, size), "", fontSize, UiKit::kText);
     t->align = align;
     return t;
+}
+
+Text* ScreenPanel::Title(Scene& scene, GameObject* parent, const std::string& name, float y, float width) {
+    Text* t = Caption(scene, parent, name, 0, y, {width, 58}, 42);
+    t->bold = true;
+    t->color = UiKit::kGold;
+    t->wrap = false;
+    return t;
+}
+
+Image* ScreenPanel::ButtonBadge(Scene& scene, GameObject* parent, const std::string& name, float x, float y, float side,
+                                Icons::Kind icon, Color face, bool round) {
+    Image* badge = UiKit::Picture(scene, parent, name, Top(x, y, {side, side}), face);
+    UiKit::StyleFace(*badge, face, side * 0.24f);
+    badge->outlineWidth = 2;
+    badge->shadowOffset = {0, -3};
+    if (round) badge->shape = Image::Shape::Circle;
+    UiKit::Icon(scene, &badge->gameObject(), name + "Dibujo", UiKit::At({0.5f, 0.5f}, {0, 0}, Vec2{side, side} * 0.64f),
+                icon);
+    return badge;
 }

@@ -6,20 +6,28 @@
 #include "scene/UiKit.h"
 
 class GameObject;
+class Image;
 class Scene;
 
 // What the menu screens share: a full-screen panel whose content hangs from
-// its top edge, and placement from that edge.
+// its top edge on a dark card, and placement from that edge.
 class ScreenPanel {
 public:
     // The panel stands where its closing slide ("top", -1000) leaves it, so
     // that before its first opening it is as far out of sight as after any
-    // later closing; its background box is named `background`.
+    // later closing; its card is named `background`.
     static GameObject* Make(Scene& scene, GameObject* canvas, const std::string& name, const std::string& background);
     // A box of `size` centred `x` right of the middle and `y` (negative) below the top edge.
     static UiKit::Place Top(float x, float y, Vec2 size) { return UiKit::At({0.5f, 1}, {x, y}, size); }
     static Text* Caption(Scene& scene, GameObject* parent, const std::string& name, float x, float y, Vec2 size,
                          float fontSize, Text::Align align = Text::Align::Center);
+    // A screen's heading: large, bold and gold.
+    static Text* Title(Scene& scene, GameObject* parent, const std::string& name, float y, float width = 900);
+    // A small picture in the style of a menu button, for captions that explain one.
+    static Image* ButtonBadge(Scene& scene, GameObject* parent, const std::string& name, float x, float y, float side,
+                              Icons::Kind icon, Color face, bool round);
 
     static constexpr float kHiddenTop = -1000;
+    // The card: below the back button's corner and clear of the bottom edge.
+    static constexpr float kCardTop = -110, kCardBottom = -700, kCardWidth = 1120;
 };

@@ -2,20 +2,30 @@
 
 #include <string>
 
+#include "platform/Image.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "scene/ScreenPanel.h"
 #include "screens/CanvasRecords.h"
 
 namespace {
+constexpr float kPlaceX = -370, kNameX = -90, kPointsX = 300, kArrowX = -440;
+
 void BuildRow(Scene& scene, GameObject* panel, CanvasRecords& records, int row) {
     float y = ScreenRecordsBuilder::kFirstRowY - ScreenRecordsBuilder::kRowStep * static_cast<float>(row);
     std::string r = std::to_string(row);
-    // The place numbers stay put; the player's labels move past them.
-    ScreenPanel::Caption(scene, panel, "TxPuesto" + r, -330, y, {70, 42}, 24, Text::Align::Right)->text =
-        std::to_string(row + 1) + ".";
-    Text* nombre = ScreenPanel::Caption(scene, panel, "Nombres" + r, -60, y, {440, 42}, 26, Text::Align::Left);
-    Text* puntos = ScreenPanel::Caption(scene, panel, "Puntos" + r, 300, y, {200, 42}, 26, Text::Align::Right);
+    // Stripes and place numbers stay put; the player's labels move past them.
+    if (row % 2 == 0)
+        UiKit::Plate(scene, panel, "FilaRecords" + r, ScreenPanel::Top(-20, y, {920, ScreenRecordsBuilder::kRowStep - 4}),
+                     {1, 0.85f, 0.6f, 0.07f}, 10);
+    Text* puesto = ScreenPanel::Caption(scene, panel, "TxPuesto" + r, kPlaceX, y, {70, 42}, 26, Text::Align::Right);
+    puesto->text = std::to_string(row + 1) + ".";
+    puesto->bold = true;
+    puesto->color = row < 3 ? UiKit::kGold : UiKit::kMuted;
+    Text* nombre = ScreenPanel::Caption(scene, panel, "Nombres" + r, kNameX, y, {460, 42}, 27, Text::Align::Left);
+    Text* puntos = ScreenPanel::Caption(scene, panel, "Puntos" + r, kPointsX, y, {200, 42}, 27, Text::Align::Right);
+    nombre->wrap = puntos->wrap = false;
+    puntos->bold = true;
     if (row == ScreenRecordsBuilder::kRows - 1) nombre->color = puntos->color = UiKit::kAccent;
     records.Nombres.push_back(nombre);
     records.Puntos.push_back(puntos);
@@ -25,12 +35,14 @@ void BuildRow(Scene& scene, GameObject* panel, CanvasRecords& records, int row) 
 GameObject* ScreenRecordsBuilder::Build(Scene& scene, GameObject* canvas) {
     GameObject* panel = ScreenPanel::Make(scene, canvas, "Canvas_Records", "RecordsFondo");
     auto* records = panel->AddComponent<CanvasRecords>();
-    Text* titulo = ScreenPanel::Caption(scene, panel, "TxRecordsTitulo", 0, -115, {600, 50}, 34);
+    Text* titulo = ScreenPanel::Title(scene, panel, "TxRecordsTitulo", -152, 400);
     titulo->text = "TOP 10";
-    titulo->bold = true;
+    for (float x : {-150.0f, 150.0f})
+        UiKit::Icon(scene, panel, x < 0 ? "TrofeoIzquierdo" : "TrofeoDerecho", ScreenPanel::Top(x, -150, {50, 50}),
+                    Icons::Kind::Trophy, UiKit::kGold);
     for (int row = 0; row < kRows; ++row) BuildRow(scene, panel, *records, row);
     float lastY = kFirstRowY - kRowStep * static_cast<float>(kRows - 1);
-    Text* flechas = ScreenPanel::Caption(scene, panel, "Flechas", -420, lastY, {50, 42}, 28);
+    Text* flechas = ScreenPanel::Caption(scene, panel, "Flechas", kArrowX, lastY, {50, 42}, 30);
     flechas->text = "\xE2\x96\xB6";  // a right-pointing triangle
     flechas->color = UiKit::kAccent;
     records->Flechas = &flechas->gameObject();
@@ -42,7 +54,7 @@ void ScreenRecordsBuilder::BuildNoticeLine(Scene& scene) {
     auto panels = scene.FindAll("Canvas_Records");
     if (notices.size() != 1 || panels.size() != 1) return;
     // Inside the notice box, under the notice text, so it shows and hides with it.
-    Text* line = UiKit::Label(scene, notices.front(), "tx_avisos", ScreenPanel::Top(0, -415, {720, 48}), "", 22,
+    Text* line = UiKit::Label(scene, notices.front(), "tx_avisos", ScreenPanel::Top(0, -418, {740, 84}), "", 22,
                               UiKit::kText);
     line->wrap = true;
     if (auto* records = panels.front()->GetComponent<CanvasRecords>()) records->tx_avisos = line;

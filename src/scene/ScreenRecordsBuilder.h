@@ -13,6 +13,6 @@ public:
     static void BuildNoticeLine(Scene& scene);
 
     static constexpr int kRows = 10;
-    static constexpr float kFirstRowY = -160;
+    static constexpr float kFirstRowY = -222;
     static constexpr float kRowStep = 46;
 };

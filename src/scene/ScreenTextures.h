@@ -3,9 +3,10 @@
 
 struct Texture;
 
-// Placeholder pictures made in code: the five skins' body and breath
-// textures and the covers of the more-games items. Each is 64x64 RGBA and
-// plainly different from its siblings.
+// Pictures made in code: placeholder body and breath textures of the five
+// skins (64x64 RGBA, plainly different from each other), the covers of the
+// more-games items and the banner of the house advert. Covers and banner
+// are made once and shared.
 class ScreenTextures {
 public:
     static constexpr int kSize = 64;
@@ -13,5 +14,8 @@ public:
     // Skins: 0 fire, 1 acid, 2 sonic, 3 ice, 4 electric.
     static std::shared_ptr<Texture> DragonBody(int skin);
     static std::shared_ptr<Texture> DragonBreath(int skin);
+    static constexpr int kCoverWidth = 256, kCoverHeight = 150;
+    // By the game's place in the carousel.
     static std::shared_ptr<Texture> GameCover(int game);
+    static std::shared_ptr<Texture> AdvertBanner();
 };

@@ -10,12 +10,12 @@ namespace {
 const char* kVertex = R"(
 layout(location = 0) in vec4 aPosUv;
 layout(location = 1) in vec4 aLocalHalf;
-layout(location = 2) in vec2 aRadiusShape;
+layout(location = 2) in vec3 aRadiusShape;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uProjection;
 out vec2 vUv;
 out vec4 vLocalHalf;
-out vec2 vRadiusShape;
+out vec3 vRadiusShape;
 out vec4 vColor;
 void main() {
     vUv = aPosUv.zw;
@@ -29,7 +29,7 @@ void main() {
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vLocalHalf;
-in vec2 vRadiusShape;
+in vec3 vRadiusShape;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 outColor;
@@ -50,6 +50,8 @@ void main() {
             c.a *= a * a * (3.0 - 2.0 * a);
             d = -1.0;
         }
+        // A rim keeps only the band of that width inside the edge.
+        if (vRadiusShape.z > 0.0 && shape < 2.5) d = max(d, -d - vRadiusShape.z);
         // One pixel of soft edge.
         c.a *= clamp(0.5 - d, 0.0, 1.0);
     }
@@ -80,7 +82,7 @@ bool GlUiBatch::Init(GLuint whiteTexture, std::string* error) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, lx)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, radius)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, radius)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
     glBindVertexArray(0);
@@ -148,12 +150,15 @@ void GlUiBatch::Push(const Vertex (&c)[4]) {
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(c[i]);
 }
 
-void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint texture, Uv uv) {
+void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint texture, Uv uv, float border) {
     if (b.x1 <= b.x0 || b.y1 <= b.y0 || color.a <= 0) return;
     Use(texture);
     float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f;
+    // A plain box has no edge to measure a rim from: it is a box of no rounding.
+    if (border > 0 && shape == Shape::Plain) shape = Shape::Rounded, radius = 0;
     auto s = static_cast<float>(shape);
-    Vertex v{b.x0, b.y0, uv.u0, uv.v0, -hx, -hy, hx, hy, radius, s, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
+    Vertex v{b.x0, b.y0, uv.u0, uv.v0, -hx, -hy, hx, hy, radius, s, std::max(0.0f, border),
+             {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
     Vertex corners[4] = {v, v, v, v};
     corners[1].x = b.x1, corners[1].u = uv.u1, corners[1].lx = hx;
     corners[2].x = b.x1, corners[2].y = b.y1, corners[2].u = uv.u1, corners[2].v = uv.v1, corners[2].lx = hx, corners[2].ly = hy;
@@ -166,7 +171,7 @@ void GlUiBatch::Quad(const Vec2 (&p)[4], Color color) {
     Use(white_);
     Vertex corners[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = {p[i].x, p[i].y, 0, 0, 0, 0, 1, 1, 0, 0, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
+        corners[i] = {p[i].x, p[i].y, 0, 0, 0, 0, 1, 1, 0, 0, 0, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
     Push(corners);
 }
 

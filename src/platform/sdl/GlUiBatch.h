@@ -30,7 +30,9 @@ public:
 
     bool Init(GLuint whiteTexture, std::string* error);
     void Begin(int widthPx, int heightPx);
-    void Rect(Box box, Color color, Shape shape = Shape::Plain, float radius = 0, GLuint texture = 0, Uv uv = {0, 0, 1, 1});
+    // With `border` above 0 only a rim of that many pixels inside the edge is drawn.
+    void Rect(Box box, Color color, Shape shape = Shape::Plain, float radius = 0, GLuint texture = 0,
+              Uv uv = {0, 0, 1, 1}, float border = 0);
     // A plain four-cornered shape (corners in order around it), untextured.
     void Quad(const Vec2 (&corners)[4], Color color);
     void SetBlend(Blend b);
@@ -41,7 +43,7 @@ private:
     struct Vertex {
         float x, y, u, v;
         float lx, ly, hx, hy;  // position from the centre, half size
-        float radius, shape;
+        float radius, shape, border;
         std::uint8_t rgba[4];
     };
     void Use(GLuint texture);

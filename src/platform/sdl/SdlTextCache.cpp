@@ -104,13 +104,17 @@ SdlTextCache::Mask SdlTextCache::Rasterize(const std::string& text, TTF_Font* fo
     std::vector<std::string> lines = TextLayout::Lines(text, wrapWidth, measure);
     std::vector<int> widths;
     Mask mask;
+    // An outlined font draws lines taller than its nominal height: room for all of it.
+    int lineHeight = TTF_FontHeight(font);
     for (auto& l : lines) {
         widths.push_back(measure(l));
         mask.width = std::max(mask.width, widths.back());
+        int w = 0, h = 0;
+        if (!l.empty() && TTF_SizeUTF8(font, l.c_str(), &w, &h) == 0) lineHeight = std::max(lineHeight, h);
     }
     info.lineSkip = TTF_FontLineSkip(font);
     info.lineCount = static_cast<int>(lines.size());
-    mask.height = (info.lineCount - 1) * info.lineSkip + TTF_FontHeight(font);
+    mask.height = (info.lineCount - 1) * info.lineSkip + lineHeight;
     mask.width = std::max(mask.width, 1);
     if (mask.width > maxTexture_ || mask.height > maxTexture_) {
         std::fprintf(stderr, "text: a %dx%d label is larger than a texture can be; not drawn\n", mask.width, mask.height);

@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "platform/Texture.h"
 #include "platform/Toggle.h"
 #include "platform/sdl/GlTextureCache.h"
 
@@ -54,6 +55,7 @@ void UiPainter::Paint(const Scene& scene, int widthPx, int heightPx, GlUiBatch& 
     ppu_ = canvases.empty() ? 1.0f : canvases.front()->PixelsPerUnit();
     for (const ParticleSystem* ps : looseParticles) PaintParticles(*ps);
     batch.End();
+    masked_.EndFrame();
 }
 
 void UiPainter::PaintObject(const GameObject& g) {
@@ -63,7 +65,9 @@ void UiPainter::PaintObject(const GameObject& g) {
     if (rt) box = Pixels(rt->DrawnRect());
     bool sized = rt && box.x1 > box.x0 && box.y1 > box.y0;
     if (sized && keyboardFocus && &keyboardFocus->gameObject() == &g) {
-        float edge = std::max(2.0f, 4 * ppu_);
+        // Outside the picture's own rim, so that the rim does not hide it.
+        float rim = image && image->outlineColor.a > 0 ? std::max(0.0f, image->outlineWidth) * ppu_ : 0;
+        float edge = std::max(2.0f, 4 * ppu_) + rim;
         float radius = (image ? image->cornerRadius * ppu_ : 0) + edge;
         batch_->Rect({box.x0 - edge, box.y0 - edge, box.x1 + edge, box.y1 + edge}, style.focusRing,
                      GlUiBatch::Shape::Rounded, radius);
@@ -79,21 +83,51 @@ void UiPainter::PaintObject(const GameObject& g) {
     if (auto* ps = g.GetComponent<ParticleSystem>(); ps && ps->enabled && ps->screenSpace) PaintParticles(*ps);
 }
 
+std::shared_ptr<Texture> UiPainter::PictureOf(const Image& image) {
+    std::shared_ptr<Texture> main = image.material ? image.material->GetTexture("_MainTex") : image.sprite;
+    if (!image.mask) return main;
+    auto cut = masked_.Get(&image, main, image.mask, image.tiling, image.textureAlpha);
+    return cut ? cut : main;
+}
+
+void UiPainter::PaintRimAndShadow(const Image& image, const GlUiBatch::Box& box, float radius, float scale,
+                                  float alpha) {
+    bool round = image.shape == Image::Shape::Circle;
+    auto shape = round ? GlUiBatch::Shape::Ellipse : GlUiBatch::Shape::Rounded;
+    float rim = image.outlineColor.a > 0 ? std::max(0.0f, image.outlineWidth) * ppu_ * scale : 0;
+    if (image.shadowColor.a > 0) {
+        float dx = image.shadowOffset.x * ppu_ * scale, dy = image.shadowOffset.y * ppu_ * scale;
+        GlUiBatch::Box s{box.x0 + dx - rim, box.y0 + dy - rim, box.x1 + dx + rim, box.y1 + dy + rim};
+        batch_->Rect(s, Scaled(image.shadowColor, 1, alpha), shape, radius + rim);
+    }
+    if (rim > 0) {
+        GlUiBatch::Box r{box.x0 - rim, box.y0 - rim, box.x1 + rim, box.y1 + rim};
+        batch_->Rect(r, Scaled(image.outlineColor, 1, alpha), shape, radius + rim, 0, {0, 0, 1, 1}, rim);
+    }
+}
+
 void UiPainter::PaintImage(const Image& image, const GlUiBatch::Box& box, const GameObject& g) {
     Color c = image.color;
+    // The rim and shadow fade with a button that cannot be pressed, not with the face's own alpha.
+    float extrasAlpha = 1;
     if (const auto* button = g.GetComponent<Button>()) {
-        if (!button->interactable)
+        if (!button->interactable) {
             c = Scaled(c, 1, style.disabledAlpha);
-        else if (button->pressed())
+            extrasAlpha = style.disabledAlpha;
+        } else if (button->pressed()) {
             c = Scaled(c, style.pressedShade, 1);
+        }
     }
-    GLuint tex = image.sprite ? textures_->Get(image.sprite) : 0;
+    const auto* rt = g.GetComponent<RectTransform>();
+    float scale = rt ? std::fabs(rt->Scale2D().y) : 1.0f;
+    float radius = image.cornerRadius * ppu_ * scale;
+    PaintRimAndShadow(image, box, image.shape == Image::Shape::Circle ? 0 : radius, scale, extrasAlpha);
+    std::shared_ptr<Texture> picture = PictureOf(image);
+    GLuint tex = picture ? textures_->Get(picture) : 0;
     if (image.shape == Image::Shape::Circle) {
         batch_->Rect(box, c, GlUiBatch::Shape::Ellipse, 0, tex);
         return;
     }
-    const auto* rt = g.GetComponent<RectTransform>();
-    float radius = image.cornerRadius * ppu_ * (rt ? std::fabs(rt->Scale2D().y) : 1.0f);
     batch_->Rect(box, c, radius > 0.5f ? GlUiBatch::Shape::Rounded : GlUiBatch::Shape::Plain, radius, tex);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Math.h"
 #include "platform/RectTransform.h"
 #include "platform/sdl/GlUiBatch.h"
+#include "platform/sdl/MaskedPicture.h"
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/sdl/UiStyle.h"
 
@@ -13,6 +14,7 @@ class GlTextureCache;
 class Image;
 class InputField;
 class Joystick;
+struct Texture;
 class ParticleSystem;
 class Scene;
 class Slider;
@@ -37,6 +39,8 @@ private:
     GlUiBatch::Box Pixels(const RectTransform::Rect& r) const;
     void PaintObject(const GameObject& g);
     void PaintImage(const Image& image, const GlUiBatch::Box& box, const GameObject& g);
+    void PaintRimAndShadow(const Image& image, const GlUiBatch::Box& box, float radius, float scale, float alpha);
+    std::shared_ptr<Texture> PictureOf(const Image& image);
     void PaintText(const Text& text, const RectTransform& rt);
     Placed Place(const Text& text, const RectTransform& rt);
     void PaintSlider(const Slider& s, const GlUiBatch::Box& box);
@@ -48,6 +52,7 @@ private:
     GlUiBatch* batch_ = nullptr;
     GlTextureCache* textures_ = nullptr;
     SdlTextCache* text_ = nullptr;
+    MaskedPicture masked_;
     float ppu_ = 1;
     double now_ = 0;
 };

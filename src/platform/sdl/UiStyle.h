@@ -2,13 +2,13 @@
 #include "platform/Math.h"
 
 // Colours of the widgets that have no picture of their own. The app may set
-// its own; the defaults are neutral.
+// its own; the defaults are warm and read on dark plates and on the world.
 struct UiStyle {
-    Color sliderTrack{0.05f, 0.05f, 0.06f, 0.55f};
-    Color sliderFill{0.95f, 0.62f, 0.22f, 1};
-    Color sliderHandle{1, 1, 1, 1};
-    Color toggleBox{1, 1, 1, 0.9f};
-    Color toggleCheck{0.12f, 0.12f, 0.14f, 1};
+    Color sliderTrack{1.0f, 0.9f, 0.75f, 0.24f};
+    Color sliderFill{0.97f, 0.56f, 0.16f, 1};
+    Color sliderHandle{1.0f, 0.96f, 0.88f, 1};
+    Color toggleBox{0.99f, 0.95f, 0.87f, 0.95f};
+    Color toggleCheck{0.78f, 0.27f, 0.06f, 1};
     Color joystickBase{1, 1, 1, 0.22f};
     Color joystickKnob{1, 1, 1, 0.55f};
     Color focusRing{1, 0.85f, 0.3f, 1};  // around the button Tab moved to

@@ -1,0 +1,15 @@
+#include "scene/SkinPreviewLook.h"
+
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+
+bool SkinPreviewLook::Locked() const { return lockText && !lockText->text.empty(); }
+
+void SkinPreviewLook::Update() {
+    bool locked = Locked();
+    if (body) body->color = locked ? kLockedBody : Color::White();
+    if (details) details->color = locked ? kLockedDetails : Color::White();
+    if (breath && breath->activeSelf() == locked) breath->SetActive(!locked);
+    if (padlock && padlock->activeSelf() != locked) padlock->SetActive(locked);
+}

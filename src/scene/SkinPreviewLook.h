@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+class Image;
+class Text;
+
+// The look of the appearance screen's preview: a skin the player has not
+// unlocked shows as a dark figure with a padlock and no breath. It reads
+// the lock text that the screen fills, and changes nothing else.
+class SkinPreviewLook : public Component {
+public:
+    Text* lockText = nullptr;
+    Image* body = nullptr;
+    Image* details = nullptr;
+    GameObject* breath = nullptr;
+    GameObject* padlock = nullptr;
+
+    void Update() override;
+    bool Locked() const;
+
+    static constexpr Color kLockedBody{0.16f, 0.14f, 0.15f, 1};
+    static constexpr Color kLockedDetails{1, 1, 1, 0.15f};
+};
