@@ -38,7 +38,7 @@ void BuildJoystick(Scene& scene, GameObject* canvas) {
 // Clock and score sit on see-through plates against the top edge, within
 // the 200 units that the "top" slide moves that edge by.
 void BuildTopBar(Scene& scene, GameObject* panel) {
-    Image* score = UiKit::Plate(scene, panel, "PlacaPuntos", UiKit::At({0, 1}, {158, -52}, {260, 72}), UiKit::kHud, 36);
+    Image* score = UiKit::Plate(scene, panel, "PlacaPuntos", UiKit::At({0, 1}, {176, -52}, {296, 72}), UiKit::kHud, 36);
     UiKit::Icon(scene, &score->gameObject(), "IconoPuntos", UiKit::At({0, 0.5f}, {38, 0}, {42, 42}), K::Star,
                 UiKit::kGold);
     Text* puntos = UiKit::Label(scene, &score->gameObject(), "tx_Puntos", UiKit::Inset(70, 0, 16, 0), "0", 40,

@@ -14,7 +14,7 @@
 namespace {
 // Captions at the left, the control's options in the middle, the switches
 // and values at the right, one row every 72 units.
-constexpr float kCaptionX = -265, kOptionX = 170, kControlX = 410, kSliderX = 190, kValueX = 420;
+constexpr float kCaptionX = -265, kOptionX = 170, kControlX = 410, kSliderX = 160, kValueX = 440;
 constexpr float kNameY = -152, kVibracionY = -240, kJoystickY = -312, kAcelerometroY = -384, kInvertirY = -456;
 constexpr float kAmbienteY = -548, kAvisosY = -626;
 
@@ -64,7 +64,8 @@ void BuildVolume(Scene& scene, GameObject* panel, float y, const std::string& ca
                  const std::string& value, Text*& captionOut, Slider*& sliderOut, Text*& valueOut) {
     captionOut = Left(scene, panel, caption, kCaptionX, y);
     sliderOut = UiKit::MakeSlider(scene, panel, slider, ScreenPanel::Top(kSliderX, y, {300, 38}), 0, 10, 0, true);
-    valueOut = ScreenPanel::Caption(scene, panel, value, kValueX, y, {100, 48}, 27);
+    // Room for the longest a volume prints, "0.90000004".
+    valueOut = ScreenPanel::Caption(scene, panel, value, kValueX, y, {200, 48}, 26);
     valueOut->bold = true;
     valueOut->color = UiKit::kGold;
 }

@@ -1,0 +1,194 @@
+// Pictures cut from a shared material's texture by a mask, as the appearance
+// screen's preview dragon is drawn, and the rims and shadows of pictures:
+// the cutting itself on plain pixels, then the frames the desktop draws.
+#if defined(EMBERKEEP_DESKTOP)
+#include <gtest/gtest.h>
+
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/Material.h"
+#include "platform/RectTransform.h"
+#include "platform/Scene.h"
+#include "platform/SdlTestSupport.h"
+#include "platform/Texture.h"
+#include "platform/sdl/MaskedPicture.h"
+
+using sdltest::Frame;
+using sdltest::Rgb;
+
+namespace {
+struct Px8 {
+    int r, g, b, a;
+};
+
+// A picture of `w` x `h` pixels, each given as r, g, b, a bytes, rows from the top.
+std::shared_ptr<Texture> Picture(int w, int h, const std::vector<Px8>& pixels) {
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    for (const Px8& p : pixels)
+        for (int v : {p.r, p.g, p.b, p.a}) t->rgba.push_back(static_cast<std::uint8_t>(v));
+    t->version = 1;
+    return t;
+}
+
+std::shared_ptr<Texture> Solid(int w, int h, Px8 p) { return Picture(w, h, std::vector<Px8>(static_cast<std::size_t>(w * h), p)); }
+
+Px8 At(const Texture& t, int x, int y) {
+    const std::uint8_t* p = &t.rgba[static_cast<std::size_t>((y * t.width + x) * 4)];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+const Px8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
+
+TEST(MaskedPicture, TheTextureRepeatsAcrossTheMaskAsOftenAsTheTilingSays) {
+    auto stripes = Picture(2, 1, {kRed, kGreen});
+    auto mask = Solid(8, 1, kWhite);
+    Texture out;
+    MaskedPicture::Compose(stripes.get(), *mask, {2, 1}, 1, out);
+    ASSERT_EQ(out.width, 8);
+    const char expected[] = "RRGGRRGG";
+    for (int x = 0; x < 8; ++x) {
+        Px8 p = At(out, x, 0);
+        EXPECT_EQ(p.r > p.g ? 'R' : 'G', expected[x]) << "pixel " << x;
+        EXPECT_EQ(p.a, 255);
+    }
+}
+
+TEST(MaskedPicture, TheMaskShadesAndShapesWhatTheTextureColours) {
+    struct Case {
+        const char* what;
+        Px8 texel, mask;
+        float textureAlpha;
+        Px8 expected;
+    };
+    const Case cases[] = {
+        {"white mask keeps the texture", {200, 100, 50, 255}, kWhite, 1, {200, 100, 50, 255}},
+        {"grey mask darkens it", {200, 100, 50, 255}, {128, 128, 128, 255}, 1, {100, 50, 25, 255}},
+        {"clear mask cuts it out", {200, 100, 50, 255}, {255, 255, 255, 0}, 1, {200, 100, 50, 0}},
+        {"the texture's alpha counts", {200, 100, 50, 64}, kWhite, 1, {200, 100, 50, 64}},
+        {"or counts for nothing", {200, 100, 50, 64}, kWhite, 0, {200, 100, 50, 255}},
+        {"or counts half", {200, 100, 50, 0}, kWhite, 0.5f, {200, 100, 50, 128}},
+    };
+    for (const Case& c : cases) {
+        auto texture = Solid(2, 2, c.texel);
+        auto mask = Solid(3, 3, c.mask);
+        Texture out;
+        MaskedPicture::Compose(texture.get(), *mask, {1, 1}, c.textureAlpha, out);
+        Px8 p = At(out, 1, 1);
+        EXPECT_NEAR(p.r, c.expected.r, 2) << c.what;
+        EXPECT_NEAR(p.g, c.expected.g, 2) << c.what;
+        EXPECT_NEAR(p.b, c.expected.b, 2) << c.what;
+        EXPECT_NEAR(p.a, c.expected.a, 2) << c.what;
+    }
+}
+
+TEST(MaskedPicture, ABrokenTextureLeavesTheMaskAloneAndABrokenMaskGivesNothing) {
+    auto broken = Solid(2, 2, kRed);
+    broken->rgba.resize(5);
+    auto mask = Solid(2, 2, {128, 128, 128, 255});
+    Texture out;
+    MaskedPicture::Compose(broken.get(), *mask, {1, 1}, 1, out);
+    EXPECT_EQ(At(out, 0, 0).r, 128);
+    EXPECT_EQ(At(out, 0, 0).g, 128) << "the broken texture's red leaked in";
+    MaskedPicture cache;
+    int owner = 0;
+    EXPECT_FALSE(cache.Get(&owner, Solid(2, 2, kRed), broken, {1, 1}, 1));
+    EXPECT_TRUE(cache.Get(&owner, nullptr, mask, {1, 1}, 1)) << "a mask alone is a grey picture";
+}
+
+TEST(MaskedPicture, IsMadeAgainOnlyWhenItsTextureChanges) {
+    MaskedPicture cache;
+    int owner = 0;
+    auto mask = Solid(4, 4, kWhite);
+    auto red = Solid(2, 2, kRed);
+    auto first = cache.Get(&owner, red, mask, {1, 1}, 1);
+    ASSERT_TRUE(first);
+    std::uint64_t made = first->version;
+    EXPECT_EQ(cache.Get(&owner, red, mask, {1, 1}, 1)->version, made) << "made again for nothing";
+    red->rgba.assign(red->rgba.size(), 0);
+    red->version++;
+    auto again = cache.Get(&owner, red, mask, {1, 1}, 1);
+    EXPECT_GT(again->version, made) << "the texture's new pixels were missed";
+    EXPECT_EQ(At(*again, 0, 0).r, 0);
+    auto green = Solid(2, 2, kGreen);
+    EXPECT_EQ(At(*cache.Get(&owner, green, mask, {1, 1}, 1), 0, 0).g, 255) << "a swapped texture was missed";
+}
+
+class SdlUiPictureTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 640, kH = 360;
+    void SetUp() override {
+        SDLTEST_OPEN_OR_SKIP(platform, kW, kH);
+        GameObject* cam = scene.CreateObject("Camera");
+        cam->AddComponent<Camera>()->background = kSky;
+        GameObject* c = scene.CreateObject("Canvas");
+        c->AddComponent<RectTransform>();
+        canvas = c->AddComponent<Canvas>();
+    }
+    Image* AddPicture(const std::string& name, Vec2 at, Vec2 size) {
+        GameObject* g = scene.CreateObject(name, &canvas->gameObject());
+        g->AddComponent<RectTransform>()->Place({0, 0}, {0, 0}, at, at + size);
+        return g->AddComponent<Image>();
+    }
+    Frame Draw() {
+        platform->Render(scene);
+        return sdltest::LastFrame(*platform);
+    }
+    // Canvas units (720 high) to pixels, and the colour there.
+    static int Px(float units) { return static_cast<int>(units * kH / 720.0f); }
+    static Rgb Pixel(const Frame& f, float x, float y) { return f.AtFromBottom(Px(x), Px(y)); }
+
+    static constexpr Color kSky{0.1f, 0.2f, 0.6f, 1};
+    std::unique_ptr<SdlPlatform> platform;
+    Scene scene;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(SdlUiPictureTest, AMaskedPictureShowsTheMaterialsTextureAndFollowsItsChanges) {
+    auto material = std::make_shared<Material>();
+    material->SetTexture("_MainTex", Solid(2, 2, kRed));
+    Image* pic = AddPicture("dragon", {100, 100}, {400, 200});
+    pic->material = material;
+    // Left half solid white, right half clear.
+    std::vector<Px8> halves;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) halves.push_back(x < 4 ? kWhite : Px8{255, 255, 255, 0});
+    pic->mask = Picture(8, 4, halves);
+    Rgb sky = sdltest::Bytes(kSky);
+    Frame f = Draw();
+    EXPECT_LT(Pixel(f, 180, 200).Distance({255, 0, 0}), 20) << "the material's texture inside the mask";
+    EXPECT_LT(Pixel(f, 420, 200).Distance(sky), 20) << "the mask's clear half shows what is behind";
+    material->SetTexture("_MainTex", Solid(2, 2, kGreen));
+    f = Draw();
+    EXPECT_LT(Pixel(f, 180, 200).Distance({0, 255, 0}), 20) << "re-texturing the material shows on the next frame";
+    pic->mask = nullptr;
+    f = Draw();
+    EXPECT_LT(Pixel(f, 420, 200).Distance({0, 255, 0}), 20) << "without a mask the texture fills the picture";
+}
+
+TEST_F(SdlUiPictureTest, RimAndShadowFrameAPictureAndFadeWithADisabledButton) {
+    Image* face = AddPicture("face", {200, 200}, {200, 200});
+    face->color = Color::White();
+    face->outlineColor = {1, 0, 0, 1};
+    face->outlineWidth = 20;
+    face->shadowColor = {0, 1, 0, 1};
+    face->shadowOffset = {60, -60};
+    Rgb sky = sdltest::Bytes(kSky);
+    Frame f = Draw();
+    EXPECT_LT(Pixel(f, 300, 300).Distance({255, 255, 255}), 20) << "the face on top";
+    EXPECT_LT(Pixel(f, 190, 300).Distance({255, 0, 0}), 20) << "the rim just outside the face";
+    EXPECT_LT(Pixel(f, 170, 300).Distance(sky), 20) << "nothing past the rim";
+    EXPECT_LT(Pixel(f, 450, 170).Distance({0, 255, 0}), 20) << "the shadow, moved by its offset";
+    EXPECT_LT(Pixel(f, 300, 300 - 200).Distance(sky), 20) << "the shadow's own edge";
+    auto* button = face->gameObject().AddComponent<Button>();
+    button->interactable = false;
+    f = Draw();
+    Rgb rim = Pixel(f, 190, 300);
+    EXPECT_GT(rim.Distance({255, 0, 0}), 80) << "the rim of a button that cannot be pressed does not fade with it";
+    EXPECT_GT(rim.r, sky.r + 40) << "and it still shows";
+}
+}  // namespace
+#endif
