@@ -49,16 +49,20 @@ void GlRenderer::EnsureTarget(int w, int h) {
 
 void GlRenderer::Render(const Scene& scene, int w, int h, double now) {
     if (w <= 0 || h <= 0) return;
-    EnsureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    bool kept = !direct_ || keepNext_;
+    keepNext_ = false;
+    if (kept) EnsureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept ? fbo_ : 0);
     gatherer_.Gather(scene, list_);
     world_.Draw(list_, w, h, meshes_, textures_, text_);
     painter_.Paint(scene, w, h, batch_, textures_, text_, list_.screenParticles, now);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (kept) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawn_ = true;
+    drawn_ = kept;
     text_.EndFrame();
     if (++frames_ % kSweepEvery == 0) {
         meshes_.Sweep();

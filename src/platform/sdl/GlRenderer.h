@@ -18,7 +18,9 @@ class Scene;
 
 // Draws a scene with the current GL context: the world, then the UI, into an
 // offscreen picture that is copied to the window, so the last frame can
-// still be read after it was shown.
+// still be read after it was shown. Drawn directly, frames go straight into
+// the window instead: the copy costs a software rasteriser as much as a
+// full-screen picture, and only frames asked for are kept.
 class GlRenderer {
 public:
     struct Stats {
@@ -35,8 +37,15 @@ public:
     bool Init(std::string* error);
     // Draws into the offscreen picture and copies it to framebuffer 0.
     void Render(const Scene& scene, int widthPx, int heightPx, double now);
-    // The last frame as RGB rows from the top; false before the first frame.
+    // The last frame as RGB rows from the top; false before the first frame,
+    // and when the last frame was drawn directly.
     bool ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) const;
+
+    // Framebuffer 0 needs a depth buffer to be drawn into directly.
+    void SetDirect(bool direct) { direct_ = direct; }
+    bool direct() const { return direct_; }
+    // The next frame goes through the offscreen picture, so it can be read.
+    void KeepNextFrame() { keepNext_ = true; }
 
     LightSettings& light() { return world_.light; }
     UiStyle& uiStyle() { return painter_.style; }
@@ -59,5 +68,6 @@ private:
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
     bool drawn_ = false;
+    bool direct_ = false, keepNext_ = false;
     std::uint64_t frames_ = 0;
 };

@@ -57,9 +57,17 @@ bool SdlPlatform::Open(const WindowOptions& options, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the offscreen picture has its own depth
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(64, options.width), std::max(64, options.height), flags);
+    // Depth in the window for direct drawing; the offscreen picture has its own.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    auto create = [&] {
+        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(64, options.width), std::max(64, options.height), flags);
+    };
+    window_ = create();
+    if (!window_) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        window_ = create();
+    }
     if (!window_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -94,6 +102,10 @@ bool SdlPlatform::MakeContext(std::string* error) {
         if (error) *error = std::string("the GL context is not OpenGL ES 3: ") + (version ? version : "(no version)");
         return false;
     }
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    windowDepth_ = glGetError() == GL_NO_ERROR && depthBits >= 16;
     return true;
 }
 
@@ -164,6 +176,9 @@ bool SdlPlatform::SaveScreenshot(const std::string& pngPath) {
     if (!renderer_->ReadLastFrame(rgb, w, h)) return false;
     return PngWriter::Write(pngPath, w, h, rgb);
 }
+
+void SdlPlatform::SetDirectDraw(bool on) { renderer_->SetDirect(on && windowDepth_); }
+void SdlPlatform::KeepNextFrame() { renderer_->KeepNextFrame(); }
 
 double SdlPlatform::NowSeconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());

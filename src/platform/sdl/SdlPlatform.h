@@ -43,8 +43,13 @@ public:
     bool PollEvents(Scene& scene);
     // Draws the scene and shows it, then waits for the frame cap.
     void Render(Scene& scene);
-    // The last drawn frame as a PNG.
+    // The last drawn frame as a PNG; with direct drawing, only a frame asked
+    // for with KeepNextFrame() before it was drawn.
     bool SaveScreenshot(const std::string& pngPath);
+    // Frames straight into the window, sparing a full-screen copy each (the
+    // game's window run); off by default, and where the window has no depth buffer.
+    void SetDirectDraw(bool on);
+    void KeepNextFrame();
     double NowSeconds() const;
     void SetFrameCap(int fps);  // 0: uncapped
     void SetVsync(bool on);
@@ -68,6 +73,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
+    bool windowDepth_ = false;
     std::unique_ptr<SdlGamepads> gamepads_;
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<SdlMixerAudio> audio_;
