@@ -32,6 +32,8 @@ std::unique_ptr<SdlPlatform> OpenWindow(const CommandLine& options) {
     bindings.escapeButtons = {"BtPausa", "BtBack", "BtCerrarPublicidad"};
     bindings.pauseButton = "BtPausa";
     platform->SetBindings(bindings);
+    // Screenshots ask for their frame before it is drawn.
+    platform->SetDirectDraw(true);
     // A timed run shows frames as fast as they come.
     if (options.benchFps || options.benchClear) {
         platform->SetVsync(false);
@@ -87,13 +89,14 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
             result = runner.RunDue();
             if (options.autopilot) pilot.Act();
         });
+        std::string shot = runner.TakeScreenshotRequest();
+        if (!shot.empty()) platform->KeepNextFrame();
         platform->Render(session.scene());
         if (bench) {
             if (!firstShown) bench->Mark("first frame shown");
             bench->FrameShown(platform->NowSeconds(), GameControl::estado == GameControl::Estado::play);
         }
         firstShown = true;
-        std::string shot = runner.TakeScreenshotRequest();
         if (!shot.empty() && !platform->SaveScreenshot(shot))
             std::cerr << "emberkeep: cannot write the screenshot " << shot << "\n";
         if (result == ScriptRunner::Result::Error) {
