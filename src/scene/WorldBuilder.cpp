@@ -483,7 +483,7 @@ GameObject* WorldBuilder::BuildTerreno(Scene& scene, int i) {
     ConRenderer(scene.CreateObject("Campos", tile), campos, camposMaterial);
 
     // The village pond, in the middle of the houses; its water lies just above the ground.
-    static const auto aguaMalla = PondModel::Build(22, 0.85f);
+    static const auto aguaMalla = PondModel::Build(GroundModel::kPond, 0.85f);
     static const auto aguaMaterial = [] {
         auto m = Opaco("Agua");
         m->color = {1, 1, 1, 0.82f};

@@ -2,12 +2,22 @@
 
 #include "platform/Material.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "scene/models/PixelCanvas.h"
 #include "scene/models/SkinTextures.h"
 #include "screens/CanvasApariencia.h"
 
+void BreathTint::Start() {
+    if (source) return;
+    // Every screen has set itself up by the first frame.
+    for (GameObject* panel : scene().FindAll("Canvas_Apariencia"))
+        if (auto* screen = panel->GetComponent<CanvasApariencia>()) screen_ = screen;
+}
+
 const Material* BreathTint::Source() const {
     if (source) return source.get();
-    return CanvasApariencia::Instance ? CanvasApariencia::Instance->Fuego_MaterialReal.get() : nullptr;
+    CanvasApariencia* screen = screen_.get();
+    return screen ? screen->Fuego_MaterialReal.get() : nullptr;
 }
 
 void BreathTint::Update() {
@@ -19,6 +29,9 @@ void BreathTint::Update() {
     shown_ = picture.get();
     version_ = picture->version;
     SkinTextures::BreathColours c = SkinTextures::ColoursOf(*picture);
-    flames->startColor = {c.core.r, c.core.g, c.core.b, flames->startColor.a};
-    flames->endColor = {c.flame.r, c.flame.g, c.flame.b, 0};
+    // Flames add up where they cross: leave the core some colour so that a
+    // thick breath glows in the skin's hue instead of burning out to white.
+    Color start = PixelCanvas::Mix(c.core, c.flame, kCoreTowardsFlame);
+    flames->startColor = {start.r, start.g, start.b, flames->startColor.a};
+    flames->endColor = {c.flame.r * kFlameDimming, c.flame.g * kFlameDimming, c.flame.b * kFlameDimming, 0};
 }

@@ -3,23 +3,30 @@
 #include <memory>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 
 struct Material;
 struct Texture;
-class ParticleSystem;
+class CanvasApariencia;
 
 // Colours a breath's particles after the breath picture of the chosen skin.
 // The skins put their breath picture on a material's "_MainTex"; particles
 // show no picture, so this takes the picture's core and flame colours (see
 // SkinTextures::ColoursOf) whenever the picture changes. With no material of
-// its own it follows the appearance screen's material of the breath in play.
+// its own it follows the material of the breath in play that the appearance
+// screen ("Canvas_Apariencia") paints, if the scene has that screen.
 class BreathTint : public Component {
 public:
     std::shared_ptr<Material> source;
+    void Start() override;
     void Update() override;
+
+    static constexpr float kCoreTowardsFlame = 0.4f;
+    static constexpr float kFlameDimming = 0.85f;
 
 private:
     const Material* Source() const;
+    CompRef<CanvasApariencia> screen_;
     const Texture* shown_ = nullptr;
     std::uint64_t version_ = 0;
 };

@@ -17,10 +17,10 @@ float TurnBetween(float from, float to) {
 }  // namespace
 
 Vec3 FollowCamera::Attitude(Quat q) {
-    Vec3 f = q * Vec3::Forward(), r = q * Vec3::Right();
+    Vec3 f = q * Vec3::Forward(), r = q * Vec3::Right(), u = q * Vec3::Up();
     float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
     float pitch = std::asin(Mathf::Clamp(-f.y, -1, 1)) * Mathf::Rad2Deg;
-    float bank = std::asin(Mathf::Clamp(r.y, -1, 1)) * Mathf::Rad2Deg;
+    float bank = std::atan2(r.y, u.y) * Mathf::Rad2Deg;
     return {pitch, heading, bank};
 }
 
@@ -53,14 +53,13 @@ void FollowCamera::Update() {
 void FollowCamera::Settle(float dt) {
     const Transform& t = target->transform;
     Vec3 a = Attitude(t.rotation());
-    // While it eases out of the view it took over, it barely swings.
+    // While it eases out of the view it took over, it barely moves round the target.
     float turn = Ease(turnRate * (1 - handover_), dt);
     rig_.heading += TurnBetween(rig_.heading, a.y) * turn;
     rig_.pitch += (a.x - rig_.pitch) * turn;
     rig_.bank += (a.z - rig_.bank) * turn;
-    float reach = Ease(turnRate, dt);
-    rig_.back += (distance - rig_.back) * reach;
-    rig_.up += (height - rig_.up) * reach;
+    rig_.back += (distance - rig_.back) * turn;
+    rig_.up += (height - rig_.up) * turn;
     rig_.focus = Vec3::Lerp(rig_.focus, t.position(), Ease(followRate, dt));
     if (handoverSeconds > 0) handover_ = std::max(0.0f, handover_ - dt / handoverSeconds);
 }

@@ -14,10 +14,10 @@ public:
     ObjRef target;
     ObjRef startFrom;
 
-    float distance = 15;     // behind the target, along the ground
-    float height = 5.5f;     // above it
-    float lookAhead = 14;    // the point looked at lies this far ahead of the target...
-    float lookHeight = 1.5f;  // ...and this far above it
+    float distance = 11;     // behind the target, along the ground
+    float height = 8.5f;     // above it: high enough to see the breath over its head
+    float lookAhead = 12;    // the point looked at lies this far ahead of the target...
+    float lookHeight = 0;     // ...and this far above it
     float pitchShare = 0.45f;  // of the target's pitch the camera's orbit follows
     float rollShare = 0.3f;    // of the target's bank the camera leans
     float turnRate = 3.0f;     // per second: how fast it swings after the heading and pitch

@@ -84,8 +84,8 @@ void Scatter(ModelMesh& m, Vec3 centre, float side) {
         bool stone = PixelCanvas::Noise(i, 4, 91) < 0.4f;
         Color c = stone ? Color{0.62f, 0.62f, 0.60f} : Color{0.22f, 0.50f, 0.20f};
         m.Colour(Jitter(c, 0.2f, i, 5, 91))
-            .Place(at + Vec3{0, stone ? 0.1f : 0.3f * size, 0}, Quat::AngleAxis(static_cast<float>(i) * 47, Vec3::Up()),
-                   stone ? Vec3{size, size * 0.55f, size * 0.8f} : Vec3{size * 1.2f, size, size * 1.2f})
+            .Place(at + Vec3{0, (stone ? 0.2f : 0.35f) * size, 0}, Quat::AngleAxis(static_cast<float>(i) * 47, Vec3::Up()),
+                   stone ? Vec3{size, size * 0.5f, size * 0.8f} : Vec3{size * 1.2f, size * 0.6f, size * 1.2f})
             .Ball(5, 3, 1);
     }
     m.Place({});
@@ -99,9 +99,9 @@ std::shared_ptr<Mesh> GroundModel::Tile(float side) {
     Annulus(m, centre, kFarmOut + 1, kFarmOut + 9, 36, 0.02f, kMeadow, 3, 0.1f);
     Farmland(m, centre);
     Annulus(m, centre, kRoadIn, kRoadOut, 36, 0.05f, kRoad, 5, 0.08f);
-    Annulus(m, centre, 20, kBeach, 24, 0.05f, kSand, 7, 0.06f);
+    Annulus(m, centre, kPond - 1, kBeach, 24, 0.05f, kSand, 7, 0.06f);
     // The pond's bed shows through the water, and stands in for it from afar.
-    m.Colour({0.20f, 0.40f, 0.52f}).Place({centre.x, 0.03f, centre.z}).Prism(24, 20.5f, 20.5f, 0.02f, 0, false);
+    m.Colour({0.20f, 0.40f, 0.52f}).Place({centre.x, 0.03f, centre.z}).Prism(24, kPond - 0.5f, kPond - 0.5f, 0.02f, 0, false);
     m.Place({});
     Scatter(m, centre, side);
     return m.Build();

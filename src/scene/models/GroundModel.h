@@ -24,7 +24,8 @@ public:
     static constexpr Color kRoad{0.74f, 0.62f, 0.42f};
     static constexpr Color kSand{0.90f, 0.84f, 0.60f};
 
-    // Radii from the centre (the houses stand at 50 and 80, the archers at
-    // 100, the wood begins at 125).
-    static constexpr float kBeach = 27, kRoadIn = 61, kRoadOut = 69, kFarmIn = 90, kFarmOut = 118;
+    // Radii from the centre (the pond is 10 across, the dragon lands 14 from
+    // the centre, the houses stand at 50 and 80, the archers at 100, the wood
+    // begins at 125).
+    static constexpr float kPond = 10, kBeach = 16, kRoadIn = 61, kRoadOut = 69, kFarmIn = 90, kFarmOut = 118;
 };

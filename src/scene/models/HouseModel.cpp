@@ -28,8 +28,8 @@ void Slab(ModelMesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, float thickness) {
 void Window(ModelMesh& m, const HouseModel::Style& s, Vec3 at, float facing) {
     const Quat turn = Quat::AngleAxis(facing, Vec3::Up());
     m.Colour(s.trim).Place(at, turn).Box({0.95f, 0.95f, 0.1f});
-    m.Colour(HouseModel::kWindow).Place(at + turn * Vec3{0, 0, 0.04f}, turn).Box({0.68f, 0.68f, 0.1f});
-    m.Colour(s.trim).Place(at + turn * Vec3{0, -0.5f, 0.08f}, turn).Box({1.05f, 0.12f, 0.22f});  // sill
+    const float h = 0.34f, front = 0.06f;
+    m.Colour(HouseModel::kWindow).Quad({-h, -h, front}, {h, -h, front}, {h, h, front}, {-h, h, front}, {0, 0, 0});
 }
 
 void Door(ModelMesh& m, const HouseModel::Style& s, float front) {
