@@ -4,6 +4,7 @@
 #include "platform/Image.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "scene/AdvertCover.h"
 #include "scene/ScreenTextures.h"
 #include "scene/UiKit.h"
 #include "services/AdvertPanel.h"
@@ -15,19 +16,22 @@ GameObject* AdvertBuilder::Build(Scene& scene, GameObject* canvas, HouseAdverts*
     GameObject* panel = &cover->gameObject();
     auto* ad = panel->AddComponent<AdvertPanel>();
     ad->adverts = adverts;
-    auto* show = UiKit::MakeButton(scene, panel, "BtPublicidad", UiKit::At({0.5f, 0.5f}, {0, 0}, {860, 500}), "",
+    auto* show = UiKit::MakeButton(scene, panel, "BtPublicidad", UiKit::At({0.5f, 0.5f}, {0, 0}, {860, 530}), "",
                                    {0.16f, 0.30f, 0.56f, 1});
-    // The maker's banner art across the top of the advert.
-    Image* art = UiKit::Picture(scene, &show->gameObject(), "ArtePublicidad", UiKit::Place{{0, 1}, {1, 1}, {14, -230}, {-14, -14}},
+    // The advertised game's cover at the top, its title and description below.
+    Image* art = UiKit::Picture(scene, &show->gameObject(), "ArtePublicidad", UiKit::At({0.5f, 1}, {0, -148}, {440, 256}),
                                 Color::White());
     art->sprite = ScreenTextures::AdvertBanner();
-    art->cornerRadius = 16;
+    art->cornerRadius = 20;
     ad->titulo = UiKit::Label(scene, &show->gameObject(), "tx_publicidad_titulo",
-                              UiKit::At({0.5f, 1}, {0, -300}, {800, 90}), "", 66, UiKit::kGold);
+                              UiKit::At({0.5f, 1}, {0, -330}, {800, 80}), "", 60, UiKit::kGold);
     ad->titulo->bold = true;
     ad->titulo->wrap = false;
     ad->descripcion = UiKit::Label(scene, &show->gameObject(), "tx_publicidad_descripcion",
-                                   UiKit::At({0.5f, 0}, {0, 80}, {800, 110}), "", 32, UiKit::kText);
+                                   UiKit::At({0.5f, 0}, {0, 72}, {800, 96}), "", 30, UiKit::kText);
+    auto* gameArt = panel->AddComponent<AdvertCover>();
+    gameArt->title = ad->titulo;
+    gameArt->art = art;
     show->onClick.push_back([ad] { ad->OnClickAdvert(); });
     auto* close = UiKit::IconButton(scene, panel, "BtCerrarPublicidad", UiKit::At({1, 1}, {-66, -62}, {90, 90}),
                                     Icons::Kind::Close, UiKit::kAccent, true, 0.5f);

@@ -166,12 +166,13 @@ void BuildBtPlay(Scene& scene, GameObject* canvas) {
 void BuildAvisos(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_Avisos");
     // Against the top edge and shorter than the 1000 units "top" moves it by.
-    Image* box = UiKit::Plate(scene, panel, "AvisoFondo", UiKit::At({0.5f, 1}, {0, -340}, {800, 270}), UiKit::kPanel, 28);
+    Image* box = UiKit::Plate(scene, panel, "AvisoFondo", UiKit::At({0.5f, 1}, {0, -340}, {800, 290}), UiKit::kPanel, 28);
     box->outlineColor = UiKit::kAccent;
     box->outlineWidth = 4;
     box->shadowColor = UiKit::kShadow;
     box->shadowOffset = {0, -8};
-    Text* aviso = UiKit::Label(scene, panel, "TMP_aviso", UiKit::At({0.5f, 1}, {0, -292}, {740, 134}), "", 46,
+    // Near the middle of the box, leaving its lower part to a failed request's reason.
+    Text* aviso = UiKit::Label(scene, panel, "TMP_aviso", UiKit::At({0.5f, 1}, {0, -318}, {740, 134}), "", 46,
                                UiKit::kGold);
     aviso->bold = true;
 }

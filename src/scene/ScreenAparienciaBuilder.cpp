@@ -100,5 +100,14 @@ GameObject* ScreenAparienciaBuilder::Build(Scene& scene, GameObject* canvas) {
                                    Icons::Kind::Check, UiKit::kAccent, false, 0.7f);
     ok->onClick.push_back([s, ok] { s->OnClick_OK(ok->transform()); });
     s->GObtCambiar = &ok->gameObject();
+    look->chooseButton = s->GObtCambiar;
+    // Where the choose button stands: the mark of the skin already chosen.
+    Image* chosen = UiKit::Picture(scene, panel, "DragonElegido", ScreenPanel::Top(0, -644, {72, 72}), UiKit::kGold);
+    chosen->shape = Image::Shape::Circle;
+    chosen->outlineColor = UiKit::kRim;
+    chosen->outlineWidth = 3;
+    UiKit::Icon(scene, &chosen->gameObject(), "DragonElegidoDibujo", UiKit::At({0.5f, 0.5f}, {0, 0}, {44, 44}),
+                Icons::Kind::Check, UiKit::kRim);
+    look->chosenBadge = &chosen->gameObject();
     return panel;
 }

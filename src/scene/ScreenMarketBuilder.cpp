@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "scene/BuildSettings.h"
+#include "scene/CarouselDots.h"
 #include "scene/ScreenPanel.h"
 #include "scene/ScreenTextures.h"
 #include "screens/CanvasMarket.h"
@@ -57,5 +58,16 @@ GameObject* ScreenMarketBuilder::Build(Scene& scene, GameObject* canvas) {
     BuildItems(scene, panel, s);
     s->bt_back = Arrow(scene, panel, "BtMarketBack", -kArrowX, Icons::Kind::Previous, s, &CanvasMarket::BtBackClick);
     s->bt_next = Arrow(scene, panel, "BtMarketNext", kArrowX, Icons::Kind::Next, s, &CanvasMarket::BtNextClick);
+    auto* dots = panel->AddComponent<CarouselDots>();
+    dots->market = s;
+    constexpr float kDotStep = 30;
+    float first = -kDotStep * static_cast<float>(s->Botones.size() - 1) / 2;
+    for (std::size_t i = 0; i < s->Botones.size(); ++i) {
+        Image* dot = UiKit::Picture(scene, panel, "PuntoMarket" + std::to_string(i),
+                                    ScreenPanel::Top(first + kDotStep * static_cast<float>(i), -645, {14, 14}),
+                                    CarouselDots::kDim);
+        dot->shape = Image::Shape::Circle;
+        dots->dots.push_back(dot);
+    }
     return panel;
 }

@@ -54,7 +54,7 @@ void ScreenRecordsBuilder::BuildNoticeLine(Scene& scene) {
     auto panels = scene.FindAll("Canvas_Records");
     if (notices.size() != 1 || panels.size() != 1) return;
     // Inside the notice box, under the notice text, so it shows and hides with it.
-    Text* line = UiKit::Label(scene, notices.front(), "tx_avisos", ScreenPanel::Top(0, -418, {740, 84}), "", 22,
+    Text* line = UiKit::Label(scene, notices.front(), "tx_avisos", ScreenPanel::Top(0, -438, {740, 80}), "", 22,
                               UiKit::kText);
     line->wrap = true;
     if (auto* records = panels.front()->GetComponent<CanvasRecords>()) records->tx_avisos = line;

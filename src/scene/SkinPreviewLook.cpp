@@ -12,4 +12,6 @@ void SkinPreviewLook::Update() {
     if (details) details->color = locked ? kLockedDetails : Color::White();
     if (breath && breath->activeSelf() == locked) breath->SetActive(!locked);
     if (padlock && padlock->activeSelf() != locked) padlock->SetActive(locked);
+    bool chosen = !locked && chooseButton && !chooseButton->activeSelf();
+    if (chosenBadge && chosenBadge->activeSelf() != chosen) chosenBadge->SetActive(chosen);
 }

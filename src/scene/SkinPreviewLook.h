@@ -6,8 +6,10 @@ class Image;
 class Text;
 
 // The look of the appearance screen's preview: a skin the player has not
-// unlocked shows as a dark figure with a padlock and no breath. It reads
-// the lock text that the screen fills, and changes nothing else.
+// unlocked shows as a dark figure with a padlock and no breath, and the
+// skin already chosen wears a badge where the choose button would be. It
+// reads what the screen shows (the lock text, the choose button) and
+// changes nothing else.
 class SkinPreviewLook : public Component {
 public:
     Text* lockText = nullptr;
@@ -15,6 +17,8 @@ public:
     Image* details = nullptr;
     GameObject* breath = nullptr;
     GameObject* padlock = nullptr;
+    GameObject* chooseButton = nullptr;
+    GameObject* chosenBadge = nullptr;
 
     void Update() override;
     bool Locked() const;

@@ -14,7 +14,10 @@
 #include "scene/DragonPicture.h"
 #include "scene/Icons.h"
 #include "scene/ScreenTextures.h"
+#include "scene/BuildSettings.h"
+#include "scene/CarouselDots.h"
 #include "screens/CanvasApariencia.h"
+#include "screens/CanvasMarket.h"
 
 namespace {
 int AlphaAt(const Texture& t, int x, int y) { return t.rgba[static_cast<std::size_t>((y * t.width + x) * 4 + 3)]; }
@@ -111,24 +114,61 @@ TEST_F(PreviewDragon, IsTexturedByThePreviewMaterialsThroughItsMasks) {
     EXPECT_GT(solidNearMouth, 50) << "no head where the breath begins";
 }
 
-TEST_F(PreviewDragon, ALockedSkinShowsAsAPadlockedShadowWithoutBreath) {
+TEST_F(PreviewDragon, ALockedSkinShowsAsAPadlockedShadowWithoutBreathAndTheChosenOneWearsItsMark) {
     struct Case {
         const char* button;
-        bool locked;
+        bool locked, chosen;
     };
-    const Case cases[] = {{"BtAparienciaNext", true}, {"BtAparienciaNext", true}, {"BtAparienciaBack", true},
-                          {"BtAparienciaBack", false}};
+    const Case cases[] = {{"BtAparienciaNext", true, false}, {"BtAparienciaNext", true, false},
+                          {"BtAparienciaBack", true, false}, {"BtAparienciaBack", false, true}};
     ASSERT_TRUE(g.Active("FuegoCanvas")) << "the fire skin, always available";
+    EXPECT_TRUE(g.Active("DragonElegido")) << "the fire skin is the one chosen";
     for (const Case& c : cases) {
         Browse(c.button);
         SCOPED_TRACE(g.TextOf("tx_nombre_dragon"));
         EXPECT_EQ(g.Active("CandadoDragon"), c.locked);
         EXPECT_EQ(g.Active("FuegoCanvas"), !c.locked);
+        EXPECT_EQ(g.Active("DragonElegido"), c.chosen);
         Color body = g.Get<Image>("DragonCanvas")->color;
         if (c.locked)
             EXPECT_LT(body.r + body.g + body.b, 1.0f) << "a locked skin still shows in full colour";
         else
             EXPECT_EQ(body, Color::White());
+    }
+}
+TEST(HouseAdvert, ShowsTheCoverOfTheGameItAdvertises) {
+    TestGame g;
+    g.ToMenu();
+    g.Click("BtApariencia");
+    ASSERT_TRUE(g.StepUntil([&g] { return g.Active("Canvas_Publicidad"); }, 3)) << "no advert came";
+    std::string title = g.TextOf("tx_publicidad_titulo");
+    int index = -1;
+    for (std::size_t i = 0; i < BuildSettings::kGames.size(); ++i)
+        if (BuildSettings::kGames[i].title == title) index = static_cast<int>(i);
+    ASSERT_GE(index, 0) << title;
+    EXPECT_EQ(g.Get<Image>("ArtePublicidad")->sprite, ScreenTextures::GameCover(index));
+}
+
+TEST(CarouselDots, TheDotOfTheGameInTheCentreIsTheOneLit) {
+    TestGame g;
+    g.ToMenu();
+    g.Click("BtMarket");
+    g.StepSeconds(1);
+    auto lit = [&g] {
+        std::vector<int> on;
+        for (int i = 0; i < 7; ++i)
+            if (g.Get<Image>("PuntoMarket" + std::to_string(i))->color == CarouselDots::kLit) on.push_back(i);
+        return on;
+    };
+    EXPECT_EQ(lit(), std::vector<int>{1}) << "the carousel opens on its second game";
+    // Next brings the left neighbour to the centre, back the right one; both wrap.
+    const std::pair<const char*, int> steps[] = {{"BtMarketNext", 0}, {"BtMarketNext", 6}, {"BtMarketBack", 0}};
+    for (auto [arrow, centre] : steps) {
+        g.Click(arrow);
+        g.StepSeconds(0.7);
+        SCOPED_TRACE(arrow);
+        ASSERT_EQ(g.Find("Canvas_Market")->GetComponent<CanvasMarket>()->puntero, centre);
+        EXPECT_EQ(lit(), std::vector<int>{centre});
     }
 }
 }  // namespace
