@@ -39,15 +39,26 @@ VectorPicture::VectorPicture(int widthPx, int heightPx, Vec2 designSize)
 
 template <typename F>
 void VectorPicture::ForCovered(const Shape& shape, F&& apply) {
+    // Blocks of pixels far outside the shape are skipped on one look at their
+    // middle: every shape here is a distance or an underestimate of one, so
+    // nothing of it lies nearer than that value.
+    constexpr int kBlock = 8;
     float sy = design_.y / static_cast<float>(height_);
-    for (int row = 0; row < height_; ++row) {
-        float y = design_.y - (static_cast<float>(row) + 0.5f) * sy;
-        for (int col = 0; col < width_; ++col) {
-            Vec2 p{(static_cast<float>(col) + 0.5f) * unitsPerPixel_, y};
-            float coverage = Mathf::Clamp01(0.5f - shape(p) / unitsPerPixel_);
-            if (coverage > 0) apply(pixels_[static_cast<std::size_t>(row * width_ + col)], p, coverage);
+    float reach = 0.5f * kBlock * std::sqrt(unitsPerPixel_ * unitsPerPixel_ + sy * sy) + unitsPerPixel_;
+    for (int by = 0; by < height_; by += kBlock)
+        for (int bx = 0; bx < width_; bx += kBlock) {
+            int ey = std::min(height_, by + kBlock), ex = std::min(width_, bx + kBlock);
+            Vec2 middle{0.5f * static_cast<float>(bx + ex) * unitsPerPixel_, design_.y - 0.5f * static_cast<float>(by + ey) * sy};
+            if (shape(middle) > reach) continue;
+            for (int row = by; row < ey; ++row) {
+                float y = design_.y - (static_cast<float>(row) + 0.5f) * sy;
+                for (int col = bx; col < ex; ++col) {
+                    Vec2 p{(static_cast<float>(col) + 0.5f) * unitsPerPixel_, y};
+                    float coverage = Mathf::Clamp01(0.5f - shape(p) / unitsPerPixel_);
+                    if (coverage > 0) apply(pixels_[static_cast<std::size_t>(row * width_ + col)], p, coverage);
+                }
+            }
         }
-    }
 }
 
 void VectorPicture::Fill(const Shape& shape, Color color) {
@@ -78,8 +89,13 @@ void VectorPicture::Stamp(const Texture& picture, Vec2 centre, Vec2 size, Color 
     constexpr int kSub = 3;  // samples a side in each pixel, so a large picture shrinks smoothly
     float sy = design_.y / static_cast<float>(height_);
     Vec2 corner{centre.x - size.x * 0.5f, centre.y + size.y * 0.5f};
-    for (int row = 0; row < height_; ++row)
-        for (int col = 0; col < width_; ++col) {
+    // Only the pixels the box touches.
+    int col0 = std::max(0, static_cast<int>(std::floor(corner.x / unitsPerPixel_)));
+    int col1 = std::min(width_, static_cast<int>(std::ceil((corner.x + size.x) / unitsPerPixel_)));
+    int row0 = std::max(0, static_cast<int>(std::floor((design_.y - corner.y) / sy)));
+    int row1 = std::min(height_, static_cast<int>(std::ceil((design_.y - corner.y + size.y) / sy)));
+    for (int row = row0; row < row1; ++row)
+        for (int col = col0; col < col1; ++col) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int i = 0; i < kSub * kSub; ++i) {
                 float x = (static_cast<float>(col) + (static_cast<float>(i % kSub) + 0.5f) / kSub) * unitsPerPixel_;
