@@ -20,64 +20,11 @@
 #include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
-#include "scene/Meshes.h"
+#include "scene/models/DragonModel.h"
+#include "scene/models/GlassTexture.h"
 #include "scene/UiKit.h"
 
 namespace {
-const Color kScales{0.55f, 0.12f, 0.08f};
-const Color kBelly{0.85f, 0.55f, 0.25f};
-const Color kHorn{0.9f, 0.85f, 0.7f};
-const Color kMembrane{0.45f, 0.1f, 0.1f};
-
-// Appends `part` scaled, then turned, then moved.
-void AppendTurned(Mesh& into, const Mesh& part, Quat turn, Vec3 offset, Vec3 scale = Vec3::One()) {
-    Mesh turned = part;
-    for (Vec3& p : turned.positions) p = turn * Vec3::Scale(p, scale);
-    for (Vec3& n : turned.normals) n = turn * n;
-    Meshes::Append(into, turned, offset);
-}
-
-std::shared_ptr<Mesh> BodyMesh() {
-    auto m = std::make_shared<Mesh>();
-    m->name = "dragon_body";
-    Meshes::Append(*m, *Meshes::Sphere(1, 10, 6, kScales), {0, 1.4f, 0}, {1.1f, 0.9f, 2.0f});
-    Meshes::Append(*m, *Meshes::Sphere(1, 8, 4, kBelly), {0, 1.1f, 0.2f}, {0.8f, 0.6f, 1.6f});
-    // Neck rising forward, tail trailing back: cones laid along the body.
-    AppendTurned(*m, *Meshes::Cylinder(0.55f, 0.35f, 1.4f, 8, kScales), Quat::Euler(60, 0, 0), {0, 1.7f, 1.5f});
-    AppendTurned(*m, *Meshes::Cylinder(0.6f, 0, 3.0f, 8, kScales), Quat::Euler(-95, 0, 0), {0, 1.4f, -1.6f});
-    for (float x : {-0.6f, 0.6f})
-        for (float z : {-0.9f, 0.9f}) Meshes::Append(*m, *Meshes::Box({0.35f, 0.9f, 0.45f}, kScales), {x, 0.45f, z});
-    return m;
-}
-
-std::shared_ptr<Mesh> HeadMesh() {
-    auto m = std::make_shared<Mesh>();
-    m->name = "dragon_head";
-    Meshes::Append(*m, *Meshes::Box({0.8f, 0.6f, 1.2f}, kScales), {0, 0, 0});
-    Meshes::Append(*m, *Meshes::Box({0.6f, 0.35f, 0.6f}, kBelly), {0, -0.15f, 0.8f});
-    for (float x : {-0.25f, 0.25f})
-        AppendTurned(*m, *Meshes::Cylinder(0.1f, 0, 0.6f, 5, kHorn), Quat::Euler(-50, 0, 0), {x, 0.25f, -0.35f});
-    return m;
-}
-
-// A wing reaching along +x from the shoulder; the left one is mirrored.
-std::shared_ptr<Mesh> WingMesh(float side) {
-    auto m = std::make_shared<Mesh>();
-    m->name = side > 0 ? "dragon_wing_r" : "dragon_wing_l";
-    Meshes::Append(*m, *Meshes::Box({3.6f, 0.08f, 1.8f}, kMembrane), {side * 1.8f, 0, -0.4f});
-    Meshes::Append(*m, *Meshes::Box({3.8f, 0.18f, 0.18f}, kScales), {side * 1.9f, 0.05f, 0.5f});
-    return m;
-}
-
-GameObject* Part(Scene& scene, GameObject& dragon, const char* name, std::shared_ptr<Mesh> mesh,
-                 std::shared_ptr<Material> material, Vec3 at) {
-    GameObject* part = scene.CreateObject(name, &dragon);
-    part->transform.localPosition = at;
-    auto* r = part->AddComponent<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = std::move(material);
-    return part;
-}
 
 template <typename T>
 T* FindOne(Scene& scene, const char* name) {
@@ -137,85 +84,6 @@ State Dormir() {
              Head({{0, 0}, {0.6f, 0.5f}, {2.9f, 0.5f}, {3.5f, 0}})}};
 }
 
-// A crazed pane: cracks running out from a point of impact, broken rings
-// around it and a faint sheen over the whole glass.
-class GlassPainter {
-public:
-    explicit GlassPainter(Texture& t) : t_(t) {}
-    void Fill(std::uint8_t alpha) {
-        for (int y = 0; y < t_.height; ++y)
-            for (int x = 0; x < t_.width; ++x) Plot(x, y, alpha);
-    }
-    void Line(Vec2 a, Vec2 b, std::uint8_t alpha) {
-        int steps = static_cast<int>(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y))) + 1;
-        for (int i = 0; i <= steps; ++i) {
-            float u = static_cast<float>(i) / static_cast<float>(steps);
-            Plot(static_cast<int>(a.x + (b.x - a.x) * u), static_cast<int>(a.y + (b.y - a.y) * u), alpha);
-        }
-    }
-    // Its own fixed noise: the game's random draws must not depend on the look of the glass.
-    float Noise() {
-        seed_ = seed_ * 1664525u + 1013904223u;
-        return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
-    }
-
-private:
-    void Plot(int x, int y, std::uint8_t alpha) {
-        if (x < 0 || y < 0 || x >= t_.width || y >= t_.height) return;
-        std::uint8_t* px = &t_.rgba[static_cast<std::size_t>((y * t_.width + x) * 4)];
-        px[0] = px[1] = px[2] = 255;
-        px[3] = std::max(px[3], alpha);
-    }
-    Texture& t_;
-    unsigned seed_ = 2024u;
-};
-
-void PaintCracks(GlassPainter& glass, Vec2 impact) {
-    constexpr int kCracks = 15;
-    for (int c = 0; c < kCracks; ++c) {
-        float angle = (static_cast<float>(c) + glass.Noise() * 0.6f) * 2 * Mathf::PI / kCracks;
-        float reach = 60 + glass.Noise() * 160;
-        Vec2 at = impact;
-        for (float gone = 0; gone < reach;) {
-            float step = 8 + glass.Noise() * 14;
-            angle += (glass.Noise() - 0.5f) * 0.5f;
-            Vec2 next{at.x + std::cos(angle) * step, at.y + std::sin(angle) * step};
-            glass.Line(at, next, static_cast<std::uint8_t>(230 - 120 * gone / reach));
-            at = next;
-            gone += step;
-        }
-    }
-}
-
-void PaintRings(GlassPainter& glass, Vec2 impact) {
-    constexpr int kPieces = 28;
-    const float piece = 2 * Mathf::PI / kPieces;
-    for (float radius : {14.0f, 34.0f, 62.0f})
-        for (int k = 0; k < kPieces; ++k) {
-            if (glass.Noise() < 0.35f) continue;
-            float a0 = static_cast<float>(k) * piece, a1 = a0 + piece;
-            float r0 = radius * (0.9f + glass.Noise() * 0.2f), r1 = radius * (0.9f + glass.Noise() * 0.2f);
-            glass.Line({impact.x + std::cos(a0) * r0, impact.y + std::sin(a0) * r0},
-                       {impact.x + std::cos(a1) * r1, impact.y + std::sin(a1) * r1}, 170);
-        }
-}
-
-std::shared_ptr<Texture> CristalRoto() {
-    static const std::shared_ptr<Texture> shared = [] {
-        auto t = std::make_shared<Texture>();
-        t->name = "cristal_roto";
-        t->width = 320;
-        t->height = 180;
-        t->rgba.assign(static_cast<std::size_t>(t->width * t->height * 4), 0);
-        GlassPainter glass(*t);
-        glass.Fill(18);
-        const Vec2 impact{176, 82};
-        PaintCracks(glass, impact);
-        PaintRings(glass, impact);
-        return t;
-    }();
-    return shared;
-}
 
 // The flames must outrun the dragon at its top speed and reach what lies 10
 // to 25 units ahead; the jaw points a little down, at the ground ahead.
@@ -295,27 +163,13 @@ GameObject* DragonBuilder::Build(Scene& scene) {
 }
 
 void DragonBuilder::BuildModel(Scene& scene, GameObject& dragon) {
-    auto* control = dragon.GetComponent<DragonControl>();
     // The body comes first: it is the renderer that blinks after a hit.
-    Part(scene, dragon, "Cuerpo", BodyMesh(), control->Opaco, {0, 0, 0});
-    auto* head = Part(scene, dragon, "Cabeza", HeadMesh(), control->Opaco, {0, 2.6f, 2.6f})->GetComponent<MeshRenderer>();
-    head->poseChannel = "head";
-    head->poseAxis = {1, 0, 0};
-    head->poseDegrees = 30;  // a positive pose lowers the snout
-    for (float side : {-1.0f, 1.0f}) {
-        GameObject* wing =
-            Part(scene, dragon, side < 0 ? "AlaIzquierda" : "AlaDerecha", WingMesh(side), control->Opaco,
-                 {side * 0.7f, 1.9f, 0.4f});
-        auto* r = wing->GetComponent<MeshRenderer>();
-        r->poseChannel = "wing";
-        r->poseAxis = {0, 0, 1};
-        r->poseDegrees = side * 40;  // both wings rise at a positive pose
-    }
+    DragonModel::Build(scene, dragon, dragon.GetComponent<DragonControl>()->Opaco);
 }
 
 void DragonBuilder::BuildBreath(Scene& scene, GameObject& dragon) {
     GameObject* mouth = scene.CreateObject("Fuego", &dragon);
-    mouth->transform.localPosition = {0, 2.45f, 3.5f};
+    mouth->transform.localPosition = DragonModel::Mouth();
     mouth->transform.localRotation = Quat::Euler(kBreathTilt, 0, 0);
     auto* fuego = mouth->AddComponent<ParticleSystem>();
     TuneBreath(*fuego);
@@ -331,7 +185,7 @@ GameObject* DragonBuilder::BuildCristal(Scene& scene) {
     for (Transform* child : canvas->transform.children())
         if (child->gameObject().name == "Cristal") return &child->gameObject();  // wired once already
     Image* glass = UiKit::Picture(scene, canvas, "Cristal", UiKit::Fill(), Color::White());
-    glass->sprite = CristalRoto();
+    glass->sprite = GlassTexture::Cracked();
     glass->raycastTarget = false;  // a flash over the menu must not swallow its taps
     // Over every panel but the advert, whose cover stays on top of everything.
     for (GameObject* cover : scene.FindAll("Canvas_Publicidad"))

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "scene/DragonPicture.h"
 #include "scene/ScreenPanel.h"
+#include "scene/models/SkinTextures.h"
 #include "scene/ScreenTextures.h"
 #include "scene/SkinPreviewLook.h"
 #include "screens/CanvasApariencia.h"
@@ -34,8 +35,8 @@ SkinPreviewLook* BuildPreview(Scene& scene, GameObject* panel, CanvasApariencia&
     s.Dragon_Canvas = NamedMaterial("Dragon_Canvas", false);
     s.Fuego_MaterialCanvas = NamedMaterial("Fuego_MaterialCanvas", true);
     for (int skin = 0; skin < ScreenTextures::kSkins; ++skin) {
-        s.Dragon_Texturas.push_back(ScreenTextures::DragonBody(skin));
-        s.Fuego_Texturas.push_back(ScreenTextures::DragonBreath(skin));
+        s.Dragon_Texturas.push_back(SkinTextures::Body(skin));
+        s.Fuego_Texturas.push_back(SkinTextures::Breath(skin));
     }
     float height = kDragonWidth * DragonPicture::kBodyHeight / DragonPicture::kBodyWidth;
     // A warm glow on the floor under the dragon.

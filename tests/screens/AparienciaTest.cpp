@@ -168,7 +168,9 @@ TEST(Apariencia, TheSkinTexturesDifferFromEachOther) {
     ASSERT_EQ(s.Dragon_Texturas.size(), 5u);
     ASSERT_EQ(s.Fuego_Texturas.size(), 5u);
     for (std::size_t a = 0; a < 5; ++a) {
-        EXPECT_EQ(s.Dragon_Texturas[a]->rgba.size(), 64u * 64u * 4u);
+        const Texture& body = *s.Dragon_Texturas[a];
+        EXPECT_GE(body.width, 64);
+        EXPECT_EQ(body.rgba.size(), static_cast<std::size_t>(body.width * body.height * 4));
         for (std::size_t b = a + 1; b < 5; ++b) {
             EXPECT_NE(s.Dragon_Texturas[a]->rgba, s.Dragon_Texturas[b]->rgba) << a << " " << b;
             EXPECT_NE(s.Fuego_Texturas[a]->rgba, s.Fuego_Texturas[b]->rgba) << a << " " << b;
