@@ -5,6 +5,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "scene/models/BreathLook.h"
 #include "scene/models/BreathTint.h"
 #include "scene/models/BurntLook.h"
 #include "scene/models/EmitterEcho.h"
@@ -106,13 +107,14 @@ TEST_F(Looks, TheBreathTakesTheColoursOfTheChosenSkinsPicture) {
     Color sonic = flames->endColor;
     EXPECT_GT(sonic.b, sonic.g);
     EXPECT_GT(sonic.r, sonic.g);
-    EXPECT_EQ(flames->startColor.a, 0.7f) << "the breath's own opacity stays";
+    EXPECT_FLOAT_EQ(flames->startColor.a, 0.7f * BreathTint::kOpacity) << "a share of the breath's own opacity";
     EXPECT_EQ(flames->endColor.a, 0);
     EXPECT_GT(flames->startColor.r + flames->startColor.g + flames->startColor.b, sonic.r + sonic.g + sonic.b)
         << "a bright core";
 
     material->SetTexture("_MainTex", SkinTextures::Breath(0));  // fire
     Step();
+    EXPECT_FLOAT_EQ(flames->startColor.a, 0.7f * BreathTint::kOpacity) << "not taken again and again";
     EXPECT_GT(flames->endColor.r, flames->endColor.g + 0.3f);
     EXPECT_GT(flames->endColor.r, flames->endColor.b + 0.5f);
 }
@@ -149,5 +151,32 @@ TEST_F(Looks, TheShadowLiesUnderTheDragonTurnedWithItAndShrinksAsItClimbs) {
     scene.Destroy(dragon);
     Step();
     Step();  // with its dragon gone it stays where it was
+}
+TEST_F(Looks, ADressedBreathKeepsItsEmitterFirstAndAddsAPlumeThatTouchesNothing) {
+    GameObject* dragon = scene.CreateObject("Dragon");
+    GameObject* mouth = scene.CreateObject("Fuego", dragon);
+    auto* breath = mouth->AddComponent<ParticleSystem>();
+    breath->collision.enabled = true;
+    auto material = std::make_shared<Material>();
+    material->SetTexture("_MainTex", SkinTextures::Breath(1));  // acid
+    BreathLook::Dress(scene, *mouth);
+    mouth->GetComponent<BreathTint>()->source = material;
+    GameObject* plume = mouth->FindChild("Llamas");
+    ASSERT_NE(plume, nullptr);
+    auto* flames = plume->GetComponent<ParticleSystem>();
+    plume->GetComponent<BreathTint>()->source = material;
+    EXPECT_EQ(dragon->GetComponentInChildren<ParticleSystem>(), breath) << "the game finds the breath first";
+    EXPECT_FALSE(flames->collision.enabled);
+    Step();
+    EXPECT_FALSE(flames->isEmitting());
+    breath->Play();
+    Step(2);
+    EXPECT_TRUE(flames->isEmitting());
+    EXPECT_GT(flames->AliveCount(), 0);
+    EXPECT_GT(flames->endColor.g, flames->endColor.r) << "acid green, as the breath";
+    EXPECT_GT(breath->endColor.g, breath->endColor.r);
+    breath->Stop();
+    Step();
+    EXPECT_FALSE(flames->isEmitting());
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "screens/CanvasApariencia.h"
 
 void BreathTint::Start() {
+    if (auto* flames = gameObject().GetComponent<ParticleSystem>()) opacity_ = flames->startColor.a;
     if (source) return;
     // Every screen has set itself up by the first frame.
     for (GameObject* panel : scene().FindAll("Canvas_Apariencia"))
@@ -32,6 +33,6 @@ void BreathTint::Update() {
     // Flames add up where they cross: leave the core some colour so that a
     // thick breath glows in the skin's hue instead of burning out to white.
     Color start = PixelCanvas::Mix(c.core, c.flame, kCoreTowardsFlame);
-    flames->startColor = {start.r, start.g, start.b, flames->startColor.a};
+    flames->startColor = {start.r, start.g, start.b, opacity_ * kOpacity};
     flames->endColor = {c.flame.r * kFlameDimming, c.flame.g * kFlameDimming, c.flame.b * kFlameDimming, 0};
 }

@@ -21,12 +21,16 @@ public:
     void Start() override;
     void Update() override;
 
-    static constexpr float kCoreTowardsFlame = 0.4f;
+    static constexpr float kCoreTowardsFlame = 0.65f;
     static constexpr float kFlameDimming = 0.85f;
+    // Of the emitter's own opacity: a thick breath coming at the viewer
+    // would otherwise wash the screen out.
+    static constexpr float kOpacity = 0.5f;
 
 private:
     const Material* Source() const;
     CompRef<CanvasApariencia> screen_;
+    float opacity_ = 1;  // the emitter's own, as built
     const Texture* shown_ = nullptr;
     std::uint64_t version_ = 0;
 };

@@ -11,8 +11,9 @@ void EffectLooks::HouseFire(ParticleSystem& ps) {
     ps.startSize = 2.6f;
     ps.endSize = 0.5f;
     ps.gravity = {0, 1.5f, 0};
-    ps.startColor = {1.0f, 0.78f, 0.28f, 1};
-    ps.endColor = {0.95f, 0.18f, 0.04f, 0};
+    // Flames add up where they cross: a deep orange stays fiery, a pale yellow would burn out to white.
+    ps.startColor = {1.0f, 0.55f, 0.12f, 0.75f};
+    ps.endColor = {0.85f, 0.12f, 0.02f, 0};
 }
 
 void EffectLooks::HouseSmoke(ParticleSystem& ps) {
@@ -79,5 +80,18 @@ void EffectLooks::PropBreath(ParticleSystem& ps) {
     ps.startSize = 0.5f;
     ps.endSize = 1.9f;
     ps.startColor = {1.0f, 0.8f, 0.3f, 1};
+    ps.endColor = {0.9f, 0.2f, 0.05f, 0};
+}
+
+void EffectLooks::BreathPlume(ParticleSystem& ps) {
+    ps.emissionRate = 70;
+    ps.maxParticles = 60;
+    ps.lifetime = 0.45f;
+    ps.speed = 30;
+    ps.coneAngle = 14;
+    ps.startSize = 1.2f;
+    ps.endSize = 5.5f;
+    ps.gravity = {0, 3, 0};
+    ps.startColor = {1.0f, 0.7f, 0.25f, 0.55f};
     ps.endColor = {0.9f, 0.2f, 0.05f, 0};
 }

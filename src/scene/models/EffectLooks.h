@@ -14,4 +14,6 @@ public:
     // Sparks bursting from a pressed button, in canvas units.
     static void ButtonClick(ParticleSystem& ps);
     static void PropBreath(ParticleSystem& ps);
+    // Slow fat flames round the dragon's mouth while it breathes.
+    static void BreathPlume(ParticleSystem& ps);
 };

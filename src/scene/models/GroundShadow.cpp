@@ -17,9 +17,9 @@ std::shared_ptr<Mesh> Patch() {
         return Vec3{r * std::cos(a), 0, r * std::sin(a)};
     };
     const Vec3 below{0, -1, 0};
-    m.Colour({0, 0, 0, 0.34f});
+    m.Colour({0, 0, 0, 0.24f});
     for (int k = 0; k < kSides; ++k) m.Tri({0, 0, 0}, at(k, 0.32f), at(k + 1, 0.32f), below);
-    m.Colour({0, 0, 0, 0.16f});
+    m.Colour({0, 0, 0, 0.1f});
     for (int k = 0; k < kSides; ++k) m.Quad(at(k, 0.32f), at(k + 1, 0.32f), at(k + 1, 0.5f), at(k, 0.5f), below);
     return m.Build();
 }
