@@ -18,13 +18,15 @@ public:
 
     // Textured by a shared material instead of the sprite: its "_MainTex" as
     // it is at each frame, so whoever re-textures the material changes the
-    // picture too. With a mask the texture repeats `tiling` times across the
+    // picture too. With a mask a region of the texture (fractions of its
+    // size from its top-left corner) repeats `tiling` times across the
     // picture and is multiplied by the mask's colour; the mask's alpha cuts
     // the shape, and `textureAlpha` says how much the texture's own alpha
     // counts (0: the mask alone shapes the picture).
     std::shared_ptr<Material> material;
     std::shared_ptr<Texture> mask;
     Vec2 tiling{1, 1};
+    Vec2 regionMin{0, 0}, regionMax{1, 1};
     float textureAlpha = 1;
 
     // A rim around the shape and a shadow under it, both following its

@@ -6,6 +6,7 @@
 
 #include "platform/Texture.h"
 #include "scene/VectorPicture.h"
+#include "scene/models/DragonAtlas.h"
 
 namespace {
 using V = VectorPicture;
@@ -102,12 +103,21 @@ void Layer(VectorPicture& pic, const Shape& s, float top, float bottom, float y0
     pic.Fill(s, V::Vertical(y0, {bottom, bottom, bottom, 1}, y1, {top, top, top, 1}));
 }
 
+VectorPicture Blank() { return VectorPicture(DragonPicture::kBodyWidth, DragonPicture::kBodyHeight, kDesign); }
+
+const auto kBoneShade = [](Vec2) { return Color{0.55f, 0.55f, 0.55f, 1}; };
+
+std::shared_ptr<Texture> DrawFarWing() {
+    Parts p = Build();
+    VectorPicture pic = Blank();
+    Layer(pic, p.farWing, 0.55f, 0.42f, 130, 260);
+    pic.Shade(p.farWingBones, kBoneShade);
+    return pic.ToTexture("dragon_canvas_ala_lejana");
+}
+
 std::shared_ptr<Texture> DrawBody() {
     Parts p = Build();
-    VectorPicture pic(DragonPicture::kBodyWidth, DragonPicture::kBodyHeight, kDesign);
-    auto bones = [](Vec2) { return Color{0.55f, 0.55f, 0.55f, 1}; };
-    Layer(pic, p.farWing, 0.55f, 0.42f, 130, 260);
-    pic.Shade(p.farWingBones, bones);
+    VectorPicture pic = Blank();
     Layer(pic, p.farLegs, 0.5f, 0.4f, 0, 110);
     Layer(pic, p.tail, 0.9f, 0.62f, 60, 140);
     Layer(pic, p.spikes, 0.75f, 0.6f, 120, 190);
@@ -117,22 +127,35 @@ std::shared_ptr<Texture> DrawBody() {
     Layer(pic, p.jaw, 0.8f, 0.6f, 168, 190);
     Layer(pic, p.head, 1.0f, 0.78f, 180, 220);
     Layer(pic, p.nearLegs, 0.92f, 0.62f, 0, 114);
-    Layer(pic, p.wing, 0.9f, 0.62f, 128, 256);
-    pic.Shade(p.wingBones, bones);
-    return pic.ToTexture("dragon_canvas_silueta");
+    return pic.ToTexture("dragon_canvas_cuerpo");
+}
+
+std::shared_ptr<Texture> DrawBelly() {
+    Parts p = Build();
+    VectorPicture pic = Blank();
+    // Lit from the front, darker under the body; within the body's outline.
+    pic.Fill(V::Intersect(p.belly, p.body), V::Vertical(56, {0.72f, 0.72f, 0.72f, 1}, 116, {1, 1, 1, 1}));
+    return pic.ToTexture("dragon_canvas_vientre");
+}
+
+std::shared_ptr<Texture> DrawWing() {
+    Parts p = Build();
+    VectorPicture pic = Blank();
+    Layer(pic, p.wing, 0.95f, 0.66f, 128, 256);
+    pic.Shade(p.wingBones, kBoneShade);
+    return pic.ToTexture("dragon_canvas_ala");
 }
 
 std::shared_ptr<Texture> DrawDetails() {
     Parts p = Build();
-    VectorPicture pic(DragonPicture::kBodyWidth, DragonPicture::kBodyHeight, kDesign);
-    // Belly plates: a pale underside crossed by the seams between plates.
-    pic.Fill(p.belly, Color{1.0f, 0.92f, 0.7f, 0.26f});
+    VectorPicture pic = Blank();
+    // The seams between the belly plates.
     std::vector<Shape> seams;
     for (int i = 0; i < 8; ++i) {
         float x = 148 + 17.0f * static_cast<float>(i);
         seams.push_back(V::Box({x, 70}, {1.1f, 40}, 1, -8));
     }
-    pic.Fill(V::Intersect(V::Union(std::move(seams)), p.belly), Color{0.2f, 0.1f, 0.05f, 0.3f});
+    pic.Fill(V::Intersect(V::Union(std::move(seams)), V::Intersect(p.belly, p.body)), Color{0.2f, 0.1f, 0.05f, 0.35f});
     // Horn tips and claws in ivory.
     Color ivory{0.98f, 0.94f, 0.82f, 1};
     pic.Fill(V::Polygon({{286, 231}, {280, 236}, {290, 232}}), ivory);
@@ -182,9 +205,24 @@ std::shared_ptr<Texture> Once(std::shared_ptr<Texture>& slot, F&& draw) {
 }
 }  // namespace
 
+std::shared_ptr<Texture> DragonPicture::FarWingMask() {
+    static std::shared_ptr<Texture> made;
+    return Once(made, DrawFarWing);
+}
+
 std::shared_ptr<Texture> DragonPicture::BodyMask() {
     static std::shared_ptr<Texture> made;
     return Once(made, DrawBody);
+}
+
+std::shared_ptr<Texture> DragonPicture::BellyMask() {
+    static std::shared_ptr<Texture> made;
+    return Once(made, DrawBelly);
+}
+
+std::shared_ptr<Texture> DragonPicture::WingMask() {
+    static std::shared_ptr<Texture> made;
+    return Once(made, DrawWing);
 }
 
 std::shared_ptr<Texture> DragonPicture::Details() {
@@ -195,4 +233,25 @@ std::shared_ptr<Texture> DragonPicture::Details() {
 std::shared_ptr<Texture> DragonPicture::BreathMask() {
     static std::shared_ptr<Texture> made;
     return Once(made, DrawBreath);
+}
+
+
+namespace {
+// An area of the skin's picture in pixels, kept clear of its edges.
+DragonPicture::Dress DressOf(const DragonAtlas::Area& a, Vec2 tiling) {
+    constexpr float kSize = DragonAtlas::kSize, kIn = DragonAtlas::kInset;
+    return {{(static_cast<float>(a.x0) + kIn) / kSize, (static_cast<float>(a.y0) + kIn) / kSize},
+            {(static_cast<float>(a.x1) - kIn) / kSize, (static_cast<float>(a.y1) - kIn) / kSize},
+            tiling};
+}
+}  // namespace
+
+DragonPicture::Dress DragonPicture::ScalesDress() { return DressOf(DragonAtlas::kScales, {4, 3}); }
+DragonPicture::Dress DragonPicture::WingDress() { return DressOf(DragonAtlas::kMembrane, {1, 1}); }
+
+DragonPicture::Dress DragonPicture::BellyDress() {
+    // One band across the plates: the layer's own seams mark the plates.
+    const DragonAtlas::Area& b = DragonAtlas::kBelly;
+    int middle = (b.y0 + b.y1) / 2;
+    return DressOf({b.x0, middle - 5, b.x1, middle + 5}, {1, 1});
 }

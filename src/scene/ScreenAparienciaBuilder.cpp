@@ -28,9 +28,23 @@ std::shared_ptr<Material> NamedMaterial(const std::string& name, bool transparen
     return m;
 }
 
+// One layer of the preview dragon: the preview material seen through a mask.
+Image* SkinLayer(Scene& scene, GameObject* parent, const std::string& name, const UiKit::Place& place,
+                 const std::shared_ptr<Material>& material, std::shared_ptr<Texture> mask,
+                 const DragonPicture::Dress& dress) {
+    Image* layer = UiKit::Picture(scene, parent, name, place, Color::White());
+    layer->material = material;
+    layer->mask = std::move(mask);
+    layer->regionMin = dress.regionMin;
+    layer->regionMax = dress.regionMax;
+    layer->tiling = dress.tiling;
+    return layer;
+}
+
 // A picture of the dragon textured by the preview materials, which the
-// screen re-textures as the player browses: the skin repeats over the body
-// like scales, and the breath carries the skin's breath colours.
+// screen re-textures as the player browses: each layer wears the part of
+// the skin that dresses that part of the model, and the breath the skin's
+// breath colours from its hot heart outwards.
 SkinPreviewLook* BuildPreview(Scene& scene, GameObject* panel, CanvasApariencia& s) {
     s.Dragon_Canvas = NamedMaterial("Dragon_Canvas", false);
     s.Fuego_MaterialCanvas = NamedMaterial("Fuego_MaterialCanvas", true);
@@ -39,18 +53,22 @@ SkinPreviewLook* BuildPreview(Scene& scene, GameObject* panel, CanvasApariencia&
         s.Fuego_Texturas.push_back(SkinTextures::Breath(skin));
     }
     float height = kDragonWidth * DragonPicture::kBodyHeight / DragonPicture::kBodyWidth;
-    // A warm glow on the floor under the dragon.
+    // A shadow on the floor under the dragon.
     UiKit::Plate(scene, panel, "SueloDragon", ScreenPanel::Top(kDragonCentre.x, kDragonCentre.y - height * 0.47f,
                                                              {kDragonWidth * 0.8f, 34}),
                  {0, 0, 0, 0.35f}, 17);
     auto* look = panel->AddComponent<SkinPreviewLook>();
-    Image* body = UiKit::Picture(scene, panel, "DragonCanvas",
-                                 ScreenPanel::Top(kDragonCentre.x, kDragonCentre.y, {kDragonWidth, height}),
-                                 Color::White());
-    body->material = s.Dragon_Canvas;
-    body->mask = DragonPicture::BodyMask();
-    body->tiling = {4, 3};
-    look->body = body;
+    const UiKit::Place place = ScreenPanel::Top(kDragonCentre.x, kDragonCentre.y, {kDragonWidth, height});
+    // The far wing stands behind the body, so it comes before it.
+    look->skin.push_back(SkinLayer(scene, panel, "DragonCanvasAlaLejana", place, s.Dragon_Canvas,
+                                   DragonPicture::FarWingMask(), DragonPicture::WingDress()));
+    Image* body = SkinLayer(scene, panel, "DragonCanvas", place, s.Dragon_Canvas, DragonPicture::BodyMask(),
+                            DragonPicture::ScalesDress());
+    look->skin.push_back(body);
+    look->skin.push_back(SkinLayer(scene, &body->gameObject(), "DragonCanvasVientre", UiKit::Fill(), s.Dragon_Canvas,
+                                   DragonPicture::BellyMask(), DragonPicture::BellyDress()));
+    look->skin.push_back(SkinLayer(scene, &body->gameObject(), "DragonCanvasAla", UiKit::Fill(), s.Dragon_Canvas,
+                                   DragonPicture::WingMask(), DragonPicture::WingDress()));
     Image* details = UiKit::Picture(scene, &body->gameObject(), "DragonCanvasDetalles", UiKit::Fill(), Color::White());
     details->sprite = DragonPicture::Details();
     look->details = details;
@@ -62,8 +80,10 @@ SkinPreviewLook* BuildPreview(Scene& scene, GameObject* panel, CanvasApariencia&
         Color::White());
     breath->material = s.Fuego_MaterialCanvas;
     breath->mask = DragonPicture::BreathMask();
-    breath->tiling = {3, 1.5f};
-    breath->textureAlpha = 0.3f;
+    // A line from the breath picture's hot middle out to its rim, drawn along the plume.
+    breath->regionMin = {0.5f, 0.46f};
+    breath->regionMax = {0.9f, 0.54f};
+    breath->textureAlpha = 0;
     look->breath = &breath->gameObject();
     Image* padlock = UiKit::Picture(scene, &body->gameObject(), "CandadoDragon",
                                     UiKit::At({0.55f, 0.45f}, {0, 0}, {108, 108}), UiKit::kPanel);

@@ -8,7 +8,8 @@ bool SkinPreviewLook::Locked() const { return lockText && !lockText->text.empty(
 
 void SkinPreviewLook::Update() {
     bool locked = Locked();
-    if (body) body->color = locked ? kLockedBody : Color::White();
+    for (Image* layer : skin)
+        if (layer) layer->color = locked ? kLockedBody : Color::White();
     if (details) details->color = locked ? kLockedDetails : Color::White();
     if (breath && breath->activeSelf() == locked) breath->SetActive(!locked);
     if (padlock && padlock->activeSelf() != locked) padlock->SetActive(locked);

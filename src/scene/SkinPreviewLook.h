@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -13,7 +15,7 @@ class Text;
 class SkinPreviewLook : public Component {
 public:
     Text* lockText = nullptr;
-    Image* body = nullptr;
+    std::vector<Image*> skin;  // the layers the skin dresses
     Image* details = nullptr;
     GameObject* breath = nullptr;
     GameObject* padlock = nullptr;

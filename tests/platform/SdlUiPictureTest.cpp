@@ -47,13 +47,27 @@ TEST(MaskedPicture, TheTextureRepeatsAcrossTheMaskAsOftenAsTheTilingSays) {
     auto stripes = Picture(2, 1, {kRed, kGreen});
     auto mask = Solid(8, 1, kWhite);
     Texture out;
-    MaskedPicture::Compose(stripes.get(), *mask, {2, 1}, 1, out);
+    MaskedPicture::Compose(stripes.get(), *mask, {{2, 1}}, out);
     ASSERT_EQ(out.width, 8);
     const char expected[] = "RRGGRRGG";
     for (int x = 0; x < 8; ++x) {
         Px8 p = At(out, x, 0);
         EXPECT_EQ(p.r > p.g ? 'R' : 'G', expected[x]) << "pixel " << x;
         EXPECT_EQ(p.a, 255);
+    }
+}
+
+TEST(MaskedPicture, ARegionOfTheTextureRepeatsWithoutItsNeighbours) {
+    const Px8 kBlue{0, 0, 255, 255};
+    auto strip = Picture(4, 1, {kRed, kGreen, kBlue, kWhite});
+    auto mask = Solid(4, 1, kWhite);
+    Texture out;
+    MaskedPicture::Compose(strip.get(), *mask, {{2, 1}, {0.5f, 0}, {1, 1}}, out);
+    const char expected[] = "BWBW";
+    for (int x = 0; x < 4; ++x) {
+        Px8 p = At(out, x, 0);
+        char seen = p.r > 200 && p.g > 200 ? 'W' : p.b > 200 && p.r < 50 && p.g < 50 ? 'B' : '?';
+        EXPECT_EQ(seen, expected[x]) << "pixel " << x << ": " << p.r << "," << p.g << "," << p.b;
     }
 }
 
@@ -76,7 +90,7 @@ TEST(MaskedPicture, TheMaskShadesAndShapesWhatTheTextureColours) {
         auto texture = Solid(2, 2, c.texel);
         auto mask = Solid(3, 3, c.mask);
         Texture out;
-        MaskedPicture::Compose(texture.get(), *mask, {1, 1}, c.textureAlpha, out);
+        MaskedPicture::Compose(texture.get(), *mask, {{1, 1}, {0, 0}, {1, 1}, c.textureAlpha}, out);
         Px8 p = At(out, 1, 1);
         EXPECT_NEAR(p.r, c.expected.r, 2) << c.what;
         EXPECT_NEAR(p.g, c.expected.g, 2) << c.what;
@@ -90,13 +104,13 @@ TEST(MaskedPicture, ABrokenTextureLeavesTheMaskAloneAndABrokenMaskGivesNothing) 
     broken->rgba.resize(5);
     auto mask = Solid(2, 2, {128, 128, 128, 255});
     Texture out;
-    MaskedPicture::Compose(broken.get(), *mask, {1, 1}, 1, out);
+    MaskedPicture::Compose(broken.get(), *mask, {}, out);
     EXPECT_EQ(At(out, 0, 0).r, 128);
     EXPECT_EQ(At(out, 0, 0).g, 128) << "the broken texture's red leaked in";
     MaskedPicture cache;
     int owner = 0;
-    EXPECT_FALSE(cache.Get(&owner, Solid(2, 2, kRed), broken, {1, 1}, 1));
-    EXPECT_TRUE(cache.Get(&owner, nullptr, mask, {1, 1}, 1)) << "a mask alone is a grey picture";
+    EXPECT_FALSE(cache.Get(&owner, Solid(2, 2, kRed), broken, {}));
+    EXPECT_TRUE(cache.Get(&owner, nullptr, mask, {})) << "a mask alone is a grey picture";
 }
 
 TEST(MaskedPicture, IsMadeAgainOnlyWhenItsTextureChanges) {
@@ -104,17 +118,17 @@ TEST(MaskedPicture, IsMadeAgainOnlyWhenItsTextureChanges) {
     int owner = 0;
     auto mask = Solid(4, 4, kWhite);
     auto red = Solid(2, 2, kRed);
-    auto first = cache.Get(&owner, red, mask, {1, 1}, 1);
+    auto first = cache.Get(&owner, red, mask, {});
     ASSERT_TRUE(first);
     std::uint64_t made = first->version;
-    EXPECT_EQ(cache.Get(&owner, red, mask, {1, 1}, 1)->version, made) << "made again for nothing";
+    EXPECT_EQ(cache.Get(&owner, red, mask, {})->version, made) << "made again for nothing";
     red->rgba.assign(red->rgba.size(), 0);
     red->version++;
-    auto again = cache.Get(&owner, red, mask, {1, 1}, 1);
+    auto again = cache.Get(&owner, red, mask, {});
     EXPECT_GT(again->version, made) << "the texture's new pixels were missed";
     EXPECT_EQ(At(*again, 0, 0).r, 0);
     auto green = Solid(2, 2, kGreen);
-    EXPECT_EQ(At(*cache.Get(&owner, green, mask, {1, 1}, 1), 0, 0).g, 255) << "a swapped texture was missed";
+    EXPECT_EQ(At(*cache.Get(&owner, green, mask, {}), 0, 0).g, 255) << "a swapped texture was missed";
 }
 
 class SdlUiPictureTest : public ::testing::Test {

@@ -96,16 +96,27 @@ protected:
 };
 
 TEST_F(PreviewDragon, IsTexturedByThePreviewMaterialsThroughItsMasks) {
-    auto* body = g.Get<Image>("DragonCanvas");
+    struct Layer {
+        const char* name;
+        std::shared_ptr<Texture> mask;
+    };
+    const Layer layers[] = {{"DragonCanvasAlaLejana", DragonPicture::FarWingMask()},
+                            {"DragonCanvas", DragonPicture::BodyMask()},
+                            {"DragonCanvasVientre", DragonPicture::BellyMask()},
+                            {"DragonCanvasAla", DragonPicture::WingMask()}};
+    for (const Layer& l : layers) {
+        SCOPED_TRACE(l.name);
+        auto* layer = g.Get<Image>(l.name);
+        EXPECT_EQ(layer->material, CanvasApariencia::Instance->Dragon_Canvas);
+        EXPECT_EQ(layer->mask, l.mask);
+        EXPECT_GT(Coverage(*l.mask), 0.01) << "an empty layer";
+        EXPECT_EQ(AlphaAt(*l.mask, 0, 0), 0) << "a layer filling its corner";
+    }
     auto* breath = g.Get<Image>("FuegoCanvas");
-    EXPECT_EQ(body->material, CanvasApariencia::Instance->Dragon_Canvas);
     EXPECT_EQ(breath->material, CanvasApariencia::Instance->Fuego_MaterialCanvas);
-    EXPECT_EQ(body->mask, DragonPicture::BodyMask());
     EXPECT_EQ(breath->mask, DragonPicture::BreathMask());
-    // The mask's silhouette leaves its corners clear, and the breath starts at the mouth.
-    EXPECT_EQ(AlphaAt(*body->mask, 0, 0), 0);
-    EXPECT_GT(Coverage(*body->mask), 0.25);
-    const Texture& mask = *body->mask;
+    // The breath begins where the head is.
+    const Texture& mask = *DragonPicture::BodyMask();
     int mouthX = static_cast<int>(DragonPicture::kMouthX * mask.width);
     int mouthY = static_cast<int>((1 - DragonPicture::kMouthY) * mask.height);
     int solidNearMouth = 0;
@@ -129,7 +140,7 @@ TEST_F(PreviewDragon, ALockedSkinShowsAsAPadlockedShadowWithoutBreathAndTheChose
         EXPECT_EQ(g.Active("CandadoDragon"), c.locked);
         EXPECT_EQ(g.Active("FuegoCanvas"), !c.locked);
         EXPECT_EQ(g.Active("DragonElegido"), c.chosen);
-        Color body = g.Get<Image>("DragonCanvas")->color;
+        Color body = g.Get<Image>("DragonCanvasAla")->color;
         if (c.locked)
             EXPECT_LT(body.r + body.g + body.b, 1.0f) << "a locked skin still shows in full colour";
         else

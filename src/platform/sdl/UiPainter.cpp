@@ -86,7 +86,7 @@ void UiPainter::PaintObject(const GameObject& g) {
 std::shared_ptr<Texture> UiPainter::PictureOf(const Image& image) {
     std::shared_ptr<Texture> main = image.material ? image.material->GetTexture("_MainTex") : image.sprite;
     if (!image.mask) return main;
-    auto cut = masked_.Get(&image, main, image.mask, image.tiling, image.textureAlpha);
+    auto cut = masked_.Get(&image, main, image.mask, {image.tiling, image.regionMin, image.regionMax, image.textureAlpha});
     return cut ? cut : main;
 }
 
