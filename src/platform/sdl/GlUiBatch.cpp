@@ -150,6 +150,38 @@ void GlUiBatch::Push(const Vertex (&c)[4]) {
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(c[i]);
 }
 
+bool GlUiBatch::RimHole(const Box& b, Shape shape, float radius, float border, Box& hole) {
+    float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f, cx = b.x0 + hx, cy = b.y0 + hy;
+    // Inside the band and its pixel of soft edge a rim shows nothing.
+    float ix, iy;
+    if (shape == Shape::Rounded) {
+        float inset = std::max(std::min(radius, std::min(hx, hy)), border) + 1;
+        ix = hx - inset, iy = hy - inset;
+    } else if (shape == Shape::Ellipse) {
+        // The box inscribed in the ellipse that the band's inner edge follows.
+        float k = (1 - (border + 1) / std::min(hx, hy)) * 0.7071f;
+        ix = hx * k, iy = hy * k;
+    } else {
+        return false;
+    }
+    if (ix < 4 || iy < 4) return false;
+    hole = {cx - ix, cy - iy, cx + ix, cy + iy};
+    return true;
+}
+
+void GlUiBatch::PushPart(const Vertex& shape, const Box& b, const Uv& uv, const Box& part) {
+    float cx = (b.x0 + b.x1) * 0.5f, cy = (b.y0 + b.y1) * 0.5f;
+    auto at = [&](float x, float y) {
+        Vertex c = shape;
+        c.x = x, c.y = y, c.lx = x - cx, c.ly = y - cy;
+        c.u = uv.u0 + (uv.u1 - uv.u0) * (x - b.x0) / (b.x1 - b.x0);
+        c.v = uv.v0 + (uv.v1 - uv.v0) * (y - b.y0) / (b.y1 - b.y0);
+        return c;
+    };
+    const Vertex corners[4] = {at(part.x0, part.y0), at(part.x1, part.y0), at(part.x1, part.y1), at(part.x0, part.y1)};
+    Push(corners);
+}
+
 void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint texture, Uv uv, float border) {
     if (b.x1 <= b.x0 || b.y1 <= b.y0 || color.a <= 0) return;
     Use(texture);
@@ -159,11 +191,17 @@ void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint textu
     auto s = static_cast<float>(shape);
     Vertex v{b.x0, b.y0, uv.u0, uv.v0, -hx, -hy, hx, hy, radius, s, std::max(0.0f, border),
              {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
-    Vertex corners[4] = {v, v, v, v};
-    corners[1].x = b.x1, corners[1].u = uv.u1, corners[1].lx = hx;
-    corners[2].x = b.x1, corners[2].y = b.y1, corners[2].u = uv.u1, corners[2].v = uv.v1, corners[2].lx = hx, corners[2].ly = hy;
-    corners[3].y = b.y1, corners[3].v = uv.v1, corners[3].ly = hy;
-    Push(corners);
+    Box hole{};
+    if (border <= 0 || !RimHole(b, shape, radius, border, hole)) {
+        PushPart(v, b, uv, b);
+        return;
+    }
+    // A rim as four strips around its empty middle: a software rasteriser
+    // pays for every pixel a quad covers, seen or not.
+    PushPart(v, b, uv, {b.x0, b.y0, b.x1, hole.y0});
+    PushPart(v, b, uv, {b.x0, hole.y1, b.x1, b.y1});
+    PushPart(v, b, uv, {b.x0, hole.y0, hole.x0, hole.y1});
+    PushPart(v, b, uv, {hole.x1, hole.y0, b.x1, hole.y1});
 }
 
 void GlUiBatch::Quad(const Vec2 (&p)[4], Color color) {

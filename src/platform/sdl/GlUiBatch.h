@@ -49,6 +49,10 @@ private:
     void Use(GLuint texture);
     void Flush();
     void Push(const Vertex (&corners)[4]);
+    // The part `part` of the shape `shape` that fills the box `b`.
+    void PushPart(const Vertex& shape, const Box& b, const Uv& uv, const Box& part);
+    // The middle of a rim's box where the rim draws nothing; false when too small to leave out.
+    static bool RimHole(const Box& b, Shape shape, float radius, float border, Box& hole);
 
     GlProgram program_;
     GLint projection_ = -1;
