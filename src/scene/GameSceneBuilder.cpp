@@ -20,6 +20,7 @@
 #include "scene/SoundBank.h"
 #include "scene/UiBuilder.h"
 #include "scene/UiKit.h"
+#include "scene/models/CameraRig.h"
 #include "screens/CanvasApariencia.h"
 #include "screens/CanvasRecords.h"
 #include "world/Particulas.h"
@@ -65,16 +66,7 @@ void BuildSound(Scene& scene, GameObject* host) {
     sm->cristal_mp3 = SoundBank::Make("cristal");
 }
 
-void BuildCameras(Scene& scene) {
-    // The menu and game-over camera looks at the landing place from the front.
-    GameObject* over = scene.CreateObject("CamGameover");
-    over->AddComponent<Camera>();
-    over->transform.SetPosition({151, 7, 146});
-    over->transform.LookAt({151, 4, 164});
-    GameObject* player = scene.CreateObject("CamPlayer");
-    player->AddComponent<Camera>();
-    player->SetActive(false);
-}
+void BuildCameras(Scene& scene) { CameraRig::Build(scene); }
 
 void BuildTitle(Scene& scene) {
     // The 3D title stands 3 units above where it shows; the menu lowers it into view.
@@ -171,11 +163,8 @@ void GameSceneBuilder::Build(Scene& scene) {
     BuildTitle(scene);
     DragonBuilder::Build(scene);
     WorldBuilder::Build(scene);
-    // The play camera rides behind and above the dragon.
-    GameObject* camPlayer = One(scene, "CamPlayer");
-    camPlayer->transform.SetParent(&One(scene, "Dragon")->transform, false);
-    camPlayer->transform.localPosition = {0, 7, -16};
-    camPlayer->transform.localRotation = Quat::Euler(14, 0, 0);
+    // The play camera rides behind and above the dragon, taking over from the menu's.
+    CameraRig::Follow(*One(scene, "CamPlayer"), *One(scene, "Dragon"), *One(scene, "CamGameover"));
     host->GetComponent<SoundManager>()->mainCamera = &One(scene, "CamGameover")->transform;
 
     DragonBuilder::Wire(scene);

@@ -5,8 +5,12 @@
 #if defined(EMBERKEEP_DESKTOP)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "platform/Animator.h"
 #include "platform/AnimatorController.h"
@@ -97,5 +101,40 @@ TEST_P(DragonSkinRender, TheDragonWearsItsSkinsColours) {
 INSTANTIATE_TEST_SUITE_P(Skins, DragonSkinRender, ::testing::ValuesIn(kSkinLooks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Seen from above a house is mostly roof: the roof's faces look up and out
+// (the renderer culls the others), and cover the walls.
+class HouseRender : public ModelRender, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HouseRender, FromAboveTheRoofCoversTheHouse) {
+    const int village = GetParam();
+    GameObject* house = scene.Instantiate(WorldBuilder::PlantillaCasa(village));
+    auto* r = house->GetComponent<MeshRenderer>();
+    // The roof's colour is the one that faces the sky over the most area.
+    std::map<std::tuple<float, float, float>, float> upward;
+    const Mesh& m = *r->mesh;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        Vec3 n = Vec3::Cross(b - a, c - a);
+        const Color& col = m.colors[m.indices[t]];
+        if (n.Normalized().y > 0.3f) upward[{col.r, col.g, col.b}] += n.Magnitude();
+    }
+    auto most = std::max_element(upward.begin(), upward.end(), [](auto& x, auto& y) { return x.second < y.second; });
+    ASSERT_NE(most, upward.end());
+    const Color roof{std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)};
+    LookFrom({0.5f, 30, 1}, {0, 0, 0});
+    Frame f = Draw("/tmp/emberkeep-house-" + std::to_string(village) + ".png");
+    auto chroma = [](float r_, float g, float b) {
+        float sum = r_ + g + b + 1e-3f;
+        return std::pair<float, float>{r_ / sum, g / sum};
+    };
+    auto [rr, rg] = chroma(roof.r, roof.g, roof.b);
+    double share = Share(f, [&](Rgb c) {
+        auto [cr, cg] = chroma(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
+        return std::fabs(cr - rr) + std::fabs(cg - rg) < 0.06f;
+    });
+    EXPECT_GT(share, 0.55) << "roof " << roof.r << " " << roof.g << " " << roof.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Villages, HouseRender, ::testing::Range(0, 8));
 }  // namespace
 #endif
