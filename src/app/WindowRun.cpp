@@ -85,7 +85,11 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
         if (options.seconds && Time::time >= *options.seconds - 1e-9) break;
         ScriptRunner::Result result = ScriptRunner::Result::Continue;
         session.Frame(dt, [&] {
-            open = platform->PollEvents(session.scene());
+            // The player's input reaches the game from its second frame: until
+            // the first frame's Start hooks have run, the panels and the game's
+            // function references are not set up (a focus change at start-up
+            // would press a pause button nobody can see).
+            if (Time::frameCount > 1) open = platform->PollEvents(session.scene());
             result = runner.RunDue();
             if (options.autopilot) pilot.Act();
         });
