@@ -17,7 +17,11 @@ WindowBench::WindowBench(double seconds) : seconds_(seconds) {}
 
 void WindowBench::Mark(const std::string& what) { marks_.emplace_back(what, ProcessAgeSeconds()); }
 
-void WindowBench::FrameShown(double now, bool inFlight) {
+void WindowBench::FrameShown(SdlPlatform& platform, bool inFlight) {
+    // The offscreen driver's swap returns before the software rasteriser has
+    // drawn the frame, and frames would pile up untimed.
+    glFinish();
+    double now = platform.NowSeconds();
     // A frame's time runs from the previous frame shown to this one, so it
     // holds the game's step, the drawing, the swap and the event polling.
     if (last_ >= 0 && inFlight) {

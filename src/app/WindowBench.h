@@ -25,8 +25,9 @@ public:
     // Marks a point of the start-up (window open, game built, ...) by its
     // time since the process started.
     void Mark(const std::string& what);
-    // Call once a frame has been shown; `inFlight`: the frame just shown was of a game in play.
-    void FrameShown(double now, bool inFlight);
+    // Call once a frame has been handed to the window; waits until it is
+    // drawn. `inFlight`: the frame was of a game in play.
+    void FrameShown(SdlPlatform& platform, bool inFlight);
     bool done() const { return timed_ >= seconds_; }
     void Report(std::ostream& out, int width, int height, const std::string& gl) const;
 

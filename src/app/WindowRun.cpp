@@ -97,8 +97,8 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
         if (!shot.empty()) platform->KeepNextFrame();
         platform->Render(session.scene());
         if (bench) {
+            bench->FrameShown(*platform, GameControl::estado == GameControl::Estado::play);
             if (!firstShown) bench->Mark("first frame shown");
-            bench->FrameShown(platform->NowSeconds(), GameControl::estado == GameControl::Estado::play);
         }
         firstShown = true;
         if (!shot.empty() && !platform->SaveScreenshot(shot))
