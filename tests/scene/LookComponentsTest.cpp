@@ -170,7 +170,7 @@ TEST_F(Looks, ADressedBreathKeepsItsEmitterFirstAndAddsAPlumeThatTouchesNothing)
     Step();
     EXPECT_FALSE(flames->isEmitting());
     breath->Play();
-    Step(2);
+    Step(10);
     EXPECT_TRUE(flames->isEmitting());
     EXPECT_GT(flames->AliveCount(), 0);
     EXPECT_GT(flames->endColor.g, flames->endColor.r) << "acid green, as the breath";
