@@ -21,28 +21,33 @@ void PutHat(ModelMesh& m, const VillagerModel::Style& s) {
     m.Colour(s.hat);
     switch (s.hatKind) {
         case VillagerModel::Hat::Hood:  // a pointed hood over the head and shoulders
-            m.Place({0, kHeadY - 0.05f, -0.03f}).Prism(6, kHeadR + 0.07f, 0, 0.75f, 30);
+            m.Place({0, kHeadY - 0.05f, -0.13f}).Prism(6, kHeadR + 0.05f, 0, 0.75f, 30);
             break;
         case VillagerModel::Hat::Cap:
-            m.Place({0, crown - 0.05f, 0}).Prism(7, kHeadR + 0.02f, kHeadR * 0.7f, 0.2f);
+            m.Place({0, crown - 0.05f, 0}).Prism(6, kHeadR + 0.02f, kHeadR * 0.7f, 0.2f, 0, false);
             m.Place({0, crown - 0.02f, 0.25f}).Box({0.4f, 0.05f, 0.22f});  // peak
             break;
         case VillagerModel::Hat::Straw:
-            m.Place({0, crown - 0.08f, 0}).Prism(8, kHeadR + 0.32f, kHeadR + 0.25f, 0.05f);
-            m.Place({0, crown - 0.05f, 0}).Prism(8, kHeadR * 0.8f, kHeadR * 0.5f, 0.26f);
+            m.Place({0, crown - 0.08f, 0}).Prism(6, kHeadR + 0.32f, kHeadR + 0.25f, 0.05f);
+            m.Place({0, crown - 0.05f, 0}).Prism(6, kHeadR * 0.8f, kHeadR * 0.5f, 0.26f, 0, false);
             break;
         case VillagerModel::Hat::Bonnet:
-            m.Place({0, kHeadY + 0.02f, -0.04f}).Prism(7, kHeadR + 0.06f, kHeadR * 0.55f, 0.36f);
+            m.Place({0, kHeadY + 0.02f, -0.04f}).Prism(6, kHeadR + 0.06f, kHeadR * 0.55f, 0.36f, 0, false);
             break;
     }
     m.Place({});
 }
 
 void Face(ModelMesh& m) {
-    m.Colour(kSkin).Place({0, kHeadY, 0}).Ball(7, 5, kHeadR);
-    m.Place({0, kHeadY - 0.04f, kHeadR - 0.02f}).Box({0.09f, 0.12f, 0.12f});  // nose
+    m.Colour(kSkin).Place({0, kHeadY, 0}).Ball(6, 4, kHeadR);
+    m.Place({});
+    m.Segment({0, kHeadY - 0.03f, kHeadR - 0.06f}, {0, kHeadY - 0.06f, kHeadR + 0.09f}, 0.06f, 0, 4);  // nose
     m.Colour(kEyes);
-    for (float x : {-0.11f, 0.11f}) m.Place({x, kHeadY + 0.06f, kHeadR - 0.05f}).Box({0.06f, 0.08f, 0.06f});
+    for (float x : {-0.11f, 0.11f}) {
+        const float z = kHeadR * 0.93f, y = kHeadY + 0.07f;
+        m.Quad({x - 0.035f, y - 0.045f, z}, {x + 0.035f, y - 0.045f, z}, {x + 0.035f, y + 0.045f, z},
+               {x - 0.035f, y + 0.045f, z}, {x, y, 0});
+    }
     m.Colour(kHair).Place({0, kHeadY + 0.02f, -0.06f}).Block({0.6f, 0.5f}, {0.5f, 0.4f}, 0.25f, {0, -0.02f});
     m.Place({});
 }
@@ -56,7 +61,7 @@ ModelMesh& Dressed(ModelMesh& m) {
 }
 
 void Sleeve(ModelMesh& m, const VillagerModel::Style& s, Vec3 hand) {
-    m.Colour(s.tunic).Segment({0, 0, 0}, hand * 0.85f, 0.11f, 0.09f, 5);
+    m.Colour(s.tunic).Segment({0, 0, 0}, hand * 0.85f, 0.11f, 0.09f, 4);
     m.Colour(kSkin).Place(hand).Box({0.14f, 0.14f, 0.14f});
     m.Place({});
 }
@@ -68,7 +73,6 @@ std::shared_ptr<Mesh> VillagerModel::Body(const Style& s) {
     m.Place({0, 1.46f, 0}).Block({0.7f, 0.44f}, {0.5f, 0.36f}, 0.1f);                         // shoulders
     m.Shade(nullptr);
     m.Colour(kBelt).Place({0, 0.98f, 0}).Box({0.8f, 0.1f, 0.56f});
-    m.Colour(kSkin).Place({0, 1.52f, 0}).Prism(5, 0.13f, 0.12f, 0.14f);  // neck
     Face(m);
     PutHat(m, s);
     return m.Build();
@@ -101,7 +105,7 @@ std::shared_ptr<Mesh> VillagerModel::BowArm(const Style& s) {
     // The stave bends away from the archer; its tips come back to the string.
     const Vec3 stave[] = {{0, 0.78f, 0.42f}, {0, 0.42f, 0.6f}, {0, 0, 0.66f}, {0, -0.42f, 0.6f}, {0, -0.78f, 0.42f}};
     m.Colour(kWood);
-    for (int i = 0; i < 4; ++i) m.Segment(hand + stave[i] - Vec3{0, 0, 0.6f}, hand + stave[i + 1] - Vec3{0, 0, 0.6f}, 0.045f, 0.045f, 4);
+    for (int i = 0; i < 4; ++i) m.Segment(hand + stave[i] - Vec3{0, 0, 0.6f}, hand + stave[i + 1] - Vec3{0, 0, 0.6f}, 0.05f, 0.05f, 3);
     m.Colour({0.92f, 0.9f, 0.82f}).Segment(hand + Vec3{0, 0.78f, -0.2f}, hand + Vec3{0, -0.78f, -0.2f}, 0.012f, 0.012f, 3);
     return m.Build();
 }
@@ -122,14 +126,14 @@ std::shared_ptr<Mesh> VillagerModel::Quiver() {
 
 std::shared_ptr<Mesh> VillagerModel::LanternFrame() {
     ModelMesh m("farol_marco");
-    m.Colour(kIron).Place({0, 0.02f, 0}).Prism(6, 0.15f, 0.1f, 0.06f);
-    m.Place({0, -0.3f, 0}).Prism(6, 0.12f, 0.15f, 0.06f);
+    m.Colour(kIron).Place({0, 0.02f, 0}).Prism(4, 0.17f, 0.11f, 0.06f, 45);
+    m.Place({0, -0.3f, 0}).Prism(4, 0.13f, 0.17f, 0.06f, 45);
     m.Place({0, 0.08f, 0}).Prism(4, 0.05f, 0, 0.08f);
     return m.Build();
 }
 
 std::shared_ptr<Mesh> VillagerModel::Lantern() {
     ModelMesh m("farol");
-    m.Colour({1.0f, 0.86f, 0.45f}).Place({0, -0.26f, 0}).Prism(6, 0.13f, 0.13f, 0.28f);
+    m.Colour({1.0f, 0.86f, 0.45f}).Place({0, -0.26f, 0}).Prism(4, 0.14f, 0.14f, 0.28f, 45);
     return m.Build();
 }
