@@ -4,8 +4,8 @@
 #include "platform/AudioSource.h"
 
 void AudioRecorder::PlayOneShot(const AudioClip& clip, Vec3 position, float volume) {
+    if (pending_.size() == kLogLimit) pending_.pop_front();
     pending_.push_back({clip.name, volume});
-    all_.push_back({clip.name, volume});
     if (inner_) inner_->PlayOneShot(clip, position, volume);
 }
 
@@ -34,7 +34,7 @@ void AudioRecorder::Update() {
 }
 
 std::vector<AudioRecorder::OneShot> AudioRecorder::TakeOneShots() {
-    std::vector<OneShot> out;
-    out.swap(pending_);
+    std::vector<OneShot> out(pending_.begin(), pending_.end());
+    pending_.clear();
     return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,15 +24,16 @@ public:
         std::string clip;
         float volume;
     };
-    // One-shots played since the last call.
+    // One-shots played since the last call. Only the latest kLogLimit are
+    // kept, so a run that never asks (a desktop game) holds no growing log.
     std::vector<OneShot> TakeOneShots();
-    const std::vector<OneShot>& AllOneShots() const { return all_; }
+    static constexpr std::size_t kLogLimit = 1024;
     // Frame time used to advance sources when there is no mixer.
     float frameTime = 0;
 
 private:
     AudioBackend* inner_;
     std::set<AudioSource*> sources_;
-    std::vector<OneShot> pending_, all_;
+    std::deque<OneShot> pending_;
     bool paused_ = false;
 };

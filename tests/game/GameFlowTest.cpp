@@ -127,10 +127,9 @@ TEST(PauseAndResume, PressesDuringASlideDoNothingAtAll) {
     g.Click("BtPausa");
     ASSERT_TRUE(GameControl::animandoCanvas);
     g.Sounds();
-    std::size_t clicks = g.audio.AllOneShots().size();
     g.Click("BtPlay");
     EXPECT_EQ(GameControl::estado, Estado::pausa);
-    EXPECT_EQ(g.audio.AllOneShots().size(), clicks) << "not even the click sound";
+    EXPECT_TRUE(g.Sounds().empty()) << "not even the click sound";
     g.StepSeconds(1);
     g.Click("BtPlay");
     EXPECT_EQ(GameControl::estado, Estado::play);

@@ -8,6 +8,7 @@
 
 #include "platform/AudioBackend.h"
 #include "platform/AudioClip.h"
+#include "platform/AudioRecorder.h"
 #include "platform/AudioSource.h"
 #include "platform/Scene.h"
 
@@ -121,6 +122,24 @@ TEST(EngineAudio, NoBackendIsFine) {
     s->Play();
     s->Advance(2);
     EXPECT_EQ(s->state(), S::Stopped);
+}
+
+// A game that never asks for its one-shots (the desktop) must not pile them
+// up: the log keeps the latest ones, in order, and is empty once taken.
+TEST(EngineAudio, OneShotLogKeepsOnlyTheLatest) {
+    RecordingAudio mixer;
+    AudioRecorder recorder(&mixer);
+    const std::size_t played = AudioRecorder::kLogLimit + 5;
+    for (std::size_t i = 0; i < played; ++i) {
+        AudioClip clip;
+        clip.name = "shot" + std::to_string(i);
+        recorder.PlayOneShot(clip, {}, 1);
+    }
+    auto shots = recorder.TakeOneShots();
+    ASSERT_EQ(shots.size(), AudioRecorder::kLogLimit);
+    EXPECT_EQ(shots.front().clip, "shot5");
+    EXPECT_EQ(shots.back().clip, "shot" + std::to_string(played - 1));
+    EXPECT_TRUE(recorder.TakeOneShots().empty());
 }
 
 }  // namespace
