@@ -13,6 +13,8 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/StoreTestFolder.h"
 #include "platform/sdl/SqliteStore.h"
@@ -177,6 +179,52 @@ TEST(StoreCrashTest, EverySetThatReturnedSurvivesAKill) {
     std::printf("%d kills (%d while writing), %lld confirmed sets, %.2f s, seed %u\n", kKills, killedWhileWriting,
                 static_cast<long long>(next), seconds, kSeed);
     EXPECT_GT(killedWhileWriting, kKills / 2) << "most kills must land while the child is writing";
+}
+
+// Two copies of the game started at the same moment on a new data folder both
+// find no settings file and both make one. Each must end with a working store
+// on the same file, keep what it sets, and none may judge the other's
+// half-made file damaged and move it aside.
+TEST(StoreCrashTest, GamesStartingTogetherOnANewFolderShareOneStore) {
+    constexpr int kGames = 6;
+    constexpr int kRounds = 25;
+    for (int roundNumber = 0; roundNumber < kRounds; ++roundNumber) {
+        SCOPED_TRACE("round " + std::to_string(roundNumber));
+        StoreTestFolder folder;
+        const std::string path = folder.Path("settings.db");
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> games;
+        for (int game = 0; game < kGames; ++game) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(go[1]);
+                char byte;
+                while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
+                }
+                std::string message;
+                auto store = SqliteStore::Open(path, &message);
+                if (!message.empty()) std::fprintf(stderr, "game %d: %s\n", game, message.c_str());
+                store->SetInt("game" + std::to_string(game), game);
+                _exit(message.empty() && store->SavesToFile() ? 0 : 1);
+            }
+            games.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);  // every game starts now
+        for (pid_t child : games) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a game could not use the new store";
+        }
+        std::string message;
+        auto store = SqliteStore::Open(path, &message);
+        EXPECT_EQ(message, "");
+        for (int game = 0; game < kGames; ++game) EXPECT_EQ(store->GetInt("game" + std::to_string(game)), game);
+        for (const std::string& name : folder.Names()) EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ constexpr int kSchemaVersion = 1;
 // Another copy of the game writing the same file holds its lock for a few
 // milliseconds; waiting a little beats failing the set.
 constexpr int kBusyTimeoutMs = 100;
+// Opening may wait longer: copies of the game started together queue up for
+// the file while one of them makes the store.
+constexpr int kOpenBusyTimeoutMs = 2000;
+constexpr int kRetryMs = 5;
 constexpr int kMaxAsideAttempts = 1000;
 
 // The type column holds the index of the value's alternative in StoredValue.
@@ -169,11 +173,20 @@ Problem LoadValues(sqlite3* db, Values* values) {
     return problem;
 }
 
-// Decides whether the file holds a usable store and loads it. Nothing here writes.
+void EndTransaction(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Decides whether the file holds a usable store and loads it. Nothing here
+// writes. It all reads one snapshot: another copy of the game making the store
+// at this moment is seen before or after, never with its table made and its
+// version not yet set.
 Problem Inspect(sqlite3* db, bool* isNew, Values* values) {
+    if (int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr)) return Failed(db, rc);
     Problem problem = ReadSchemaState(db, isNew);
     if (problem.ok()) problem = CheckIntegrity(db);
     if (problem.ok() && !*isNew) problem = LoadValues(db, values);
+    EndTransaction(db);
     return problem;
 }
 
@@ -187,20 +200,34 @@ Problem Configure(sqlite3* db) {
     std::string mode;
     // A file system without shared memory support refuses WAL; the rollback
     // journal with FULL sync is just as durable, only slower, so go on with it.
-    if (int rc = QueryText(db, "PRAGMA journal_mode = WAL", &mode)) return Failed(db, rc);
+    // The switch needs the file to itself and, unlike other statements, does not
+    // wait for a copy of the game that is reading it at the same moment.
+    int rc = QueryText(db, "PRAGMA journal_mode = WAL", &mode);
+    for (int waited = 0; rc == SQLITE_BUSY && waited < kOpenBusyTimeoutMs; waited += kRetryMs) {
+        sqlite3_sleep(kRetryMs);
+        rc = QueryText(db, "PRAGMA journal_mode = WAL", &mode);
+    }
+    if (rc) return Failed(db, rc);
     if (int rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) return Failed(db, rc);
     return {};
 }
 
-Problem CreateSchema(sqlite3* db) {
-    std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema +
-                      "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT;";
-    if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)) {
-        Problem problem = Failed(db, rc);
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return problem;
+// Another copy of the game may have made the store since it was inspected, so
+// under the write lock it looks again and then creates it or loads it.
+Problem CreateSchema(sqlite3* db, Values* values) {
+    if (int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) return Failed(db, rc);
+    bool stillNew = false;
+    Problem problem = ReadSchemaState(db, &stillNew);
+    if (problem.ok() && !stillNew) problem = LoadValues(db, values);
+    if (problem.ok() && stillNew) {
+        std::string sql = kCreateSchema + std::string("PRAGMA user_version = ") + std::to_string(kSchemaVersion);
+        if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)) problem = Failed(db, rc);
     }
-    return {};
+    if (problem.ok()) {
+        if (int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) problem = Failed(db, rc);
+    }
+    EndTransaction(db);
+    return problem;
 }
 
 bool IsFolder(const std::string& path) {
@@ -248,11 +275,11 @@ int OpenConnection(const std::string& path, Access access, sqlite3** db) {
 }
 
 // Makes a usable store of a file that passed inspection.
-Problem Prepare(sqlite3* db, bool isNew) {
+Problem Prepare(sqlite3* db, bool isNew, Values* values) {
     // SQLite quietly falls back to reading when the file refuses writing.
     if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::kUnavailable, "the file is read-only"};
     Problem problem = Configure(db);
-    if (problem.ok() && isNew) problem = CreateSchema(db);
+    if (problem.ok() && isNew) problem = CreateSchema(db, values);
     return problem;
 }
 
@@ -269,11 +296,12 @@ Attempt OpenFile(const std::string& path, Access access) {
     // Closing must not fold a WAL into a file that turns out to be damaged: the
     // WAL is kept aside with it instead. Switched back on once the file is known good.
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(attempt.db, kOpenBusyTimeoutMs);
     bool isNew = false;
     attempt.problem = Inspect(attempt.db, &isNew, &attempt.values);
-    if (attempt.problem.ok() && access == Access::kWrite) attempt.problem = Prepare(attempt.db, isNew);
+    if (attempt.problem.ok() && access == Access::kWrite) attempt.problem = Prepare(attempt.db, isNew, &attempt.values);
     if (attempt.problem.ok()) sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
     return attempt;
 }
 
