@@ -20,6 +20,7 @@
 #include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "scene/models/BreathLook.h"
 #include "scene/models/DragonModel.h"
 #include "scene/models/GlassTexture.h"
 #include "scene/UiKit.h"
@@ -176,6 +177,7 @@ void DragonBuilder::BuildBreath(Scene& scene, GameObject& dragon) {
     fuego->collision.enabled = true;
     fuego->collision.layers = ~kDragonLayer;
     mouth->AddComponent<DragonFire>();
+    BreathLook::Dress(scene, *mouth);
 }
 
 GameObject* DragonBuilder::BuildCristal(Scene& scene) {

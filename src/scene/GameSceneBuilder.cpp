@@ -21,6 +21,7 @@
 #include "scene/UiBuilder.h"
 #include "scene/UiKit.h"
 #include "scene/models/CameraRig.h"
+#include "scene/models/GroundShadow.h"
 #include "screens/CanvasApariencia.h"
 #include "screens/CanvasRecords.h"
 #include "world/Particulas.h"
@@ -165,6 +166,7 @@ void GameSceneBuilder::Build(Scene& scene) {
     WorldBuilder::Build(scene);
     // The play camera rides behind and above the dragon, taking over from the menu's.
     CameraRig::Follow(*One(scene, "CamPlayer"), *One(scene, "Dragon"), *One(scene, "CamGameover"));
+    GroundShadow::Attach(scene, *One(scene, "Dragon"), 6, 4.5f);
     host->GetComponent<SoundManager>()->mainCamera = &One(scene, "CamGameover")->transform;
 
     DragonBuilder::Wire(scene);
