@@ -17,13 +17,13 @@ void EffectLooks::HouseFire(ParticleSystem& ps) {
 }
 
 void EffectLooks::HouseSmoke(ParticleSystem& ps) {
-    ps.emissionRate = 9;
-    ps.maxParticles = 40;
-    ps.lifetime = 3.2f;
-    ps.speed = 2.8f;
-    ps.coneAngle = 14;
-    ps.startSize = 1.8f;
-    ps.endSize = 6;
+    ps.emissionRate = 6;
+    ps.maxParticles = 24;
+    ps.lifetime = 2.8f;
+    ps.speed = 3.2f;
+    ps.coneAngle = 12;
+    ps.startSize = 1.6f;
+    ps.endSize = 4.5f;
     ps.gravity = {0.4f, 0.8f, 0};
     ps.startColor = {0.22f, 0.2f, 0.2f, 0.6f};
     ps.endColor = {0.55f, 0.55f, 0.58f, 0};
@@ -84,13 +84,13 @@ void EffectLooks::PropBreath(ParticleSystem& ps) {
 }
 
 void EffectLooks::BreathPlume(ParticleSystem& ps) {
-    ps.emissionRate = 70;
-    ps.maxParticles = 60;
-    ps.lifetime = 0.45f;
+    ps.emissionRate = 45;
+    ps.maxParticles = 30;
+    ps.lifetime = 0.4f;
     ps.speed = 30;
-    ps.coneAngle = 14;
-    ps.startSize = 1.2f;
-    ps.endSize = 5.5f;
+    ps.coneAngle = 12;
+    ps.startSize = 1.0f;
+    ps.endSize = 3.6f;
     ps.gravity = {0, 3, 0};
     ps.startColor = {1.0f, 0.7f, 0.25f, 0.55f};
     ps.endColor = {0.9f, 0.2f, 0.05f, 0};

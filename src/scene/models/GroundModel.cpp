@@ -95,15 +95,17 @@ void Scatter(ModelMesh& m, Vec3 centre, float side) {
 std::shared_ptr<Mesh> GroundModel::Tile(float side) {
     ModelMesh m("campos");
     const Vec3 centre{side / 2, 0, side / 2};
-    Grid(m, side, centre);
-    Annulus(m, centre, kFarmOut + 1, kFarmOut + 9, 36, 0.02f, kMeadow, 3, 0.1f);
-    Farmland(m, centre);
-    Annulus(m, centre, kRoadIn, kRoadOut, 36, 0.05f, kRoad, 5, 0.08f);
-    Annulus(m, centre, kPond - 1, kBeach, 24, 0.05f, kSand, 7, 0.06f);
+    // What lies on top comes first: the depth test then spares the shading of
+    // the ground it covers, which a software renderer pays for.
+    Scatter(m, centre, side);
     // The pond's bed shows through the water, and stands in for it from afar.
     m.Colour({0.20f, 0.40f, 0.52f}).Place({centre.x, 0.03f, centre.z}).Prism(24, kPond - 0.5f, kPond - 0.5f, 0.02f, 0, false);
     m.Place({});
-    Scatter(m, centre, side);
+    Annulus(m, centre, kPond - 1, kBeach, 24, 0.05f, kSand, 7, 0.06f);
+    Annulus(m, centre, kRoadIn, kRoadOut, 36, 0.05f, kRoad, 5, 0.08f);
+    Farmland(m, centre);
+    Annulus(m, centre, kFarmOut + 1, kFarmOut + 9, 36, 0.02f, kMeadow, 3, 0.1f);
+    Grid(m, side, centre);
     return m.Build();
 }
 
