@@ -22,6 +22,7 @@
 #include "platform/Text.h"
 #include "scene/models/BreathLook.h"
 #include "scene/models/DragonModel.h"
+#include "scene/models/EffectLooks.h"
 #include "scene/models/GlassTexture.h"
 #include "scene/UiKit.h"
 
@@ -91,15 +92,9 @@ State Dormir() {
 constexpr float kBreathTilt = 8;
 
 void TuneBreath(ParticleSystem& fuego) {
-    fuego.emissionRate = 200;
-    fuego.maxParticles = 200;
-    fuego.lifetime = 0.4f;
-    fuego.speed = 70;
-    fuego.coneAngle = 10;
-    fuego.startSize = 0.8f;
-    fuego.endSize = 3.6f;
-    fuego.startColor = {1.0f, 0.85f, 0.3f, 1};
-    fuego.endColor = {0.9f, 0.2f, 0.05f, 0};
+    EffectLooks::Wear(fuego, {.emissionRate = 200, .maxParticles = 200, .lifetime = 0.4f,
+                              .speed = 70, .coneAngle = 10, .startSize = 0.8f, .endSize = 3.6f,
+                              .startColor = {1.0f, 0.85f, 0.3f, 1}, .endColor = {0.9f, 0.2f, 0.05f, 0}});
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Texture.h"
+#include "scene/models/PixelCanvas.h"
 
 namespace {
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -121,21 +122,7 @@ Color VectorPicture::At(int x, int yFromTop) const {
 }
 
 std::shared_ptr<Texture> VectorPicture::ToTexture(const std::string& name) const {
-    auto t = std::make_shared<Texture>();
-    t->name = name;
-    t->width = width_;
-    t->height = height_;
-    t->rgba.resize(pixels_.size() * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255)); };
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        const Color& c = pixels_[i];
-        t->rgba[i * 4] = byte(c.r);
-        t->rgba[i * 4 + 1] = byte(c.g);
-        t->rgba[i * 4 + 2] = byte(c.b);
-        t->rgba[i * 4 + 3] = byte(c.a);
-    }
-    t->version = 1;
-    return t;
+    return PixelCanvas::TextureOf(pixels_, width_, height_, name);
 }
 
 VectorPicture::Shape VectorPicture::Circle(Vec2 centre, float radius) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Math.h"
 
 class ParticleSystem;
 
@@ -6,6 +7,22 @@ class ParticleSystem;
 // and when it plays are its users' business.
 class EffectLooks {
 public:
+    // What an emitter's look is made of; what is left out keeps the
+    // emitter's own default.
+    struct Emitter {
+        float emissionRate = 30;
+        int burst = 0;
+        int maxParticles = 500;
+        float lifetime = 1;
+        float speed = 5;
+        float coneAngle = 15;
+        float startSize = 1, endSize = 1;
+        Vec3 gravity{0, 0, 0};
+        Color startColor = Color::White(), endColor{1, 1, 1, 0};
+        bool additive = true;
+    };
+    static void Wear(ParticleSystem& ps, const Emitter& look);
+
     static void HouseFire(ParticleSystem& ps);
     // Dark smoke over a burning house, seen from afar.
     static void HouseSmoke(ParticleSystem& ps);

@@ -67,14 +67,19 @@ void PixelCanvas::Clip(int x0, int y0, int x1, int y1) {
 void PixelCanvas::Unclip() { Clip(0, 0, width_, height_); }
 
 std::shared_ptr<Texture> PixelCanvas::ToTexture(const std::string& name) const {
+    return TextureOf(pixels_, width_, height_, name);
+}
+
+std::shared_ptr<Texture> PixelCanvas::TextureOf(const std::vector<Color>& pixels, int width, int height,
+                                                const std::string& name) {
     auto t = std::make_shared<Texture>();
     t->name = name;
-    t->width = width_;
-    t->height = height_;
-    t->rgba.resize(pixels_.size() * 4);
+    t->width = width;
+    t->height = height;
+    t->rgba.resize(pixels.size() * 4);
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255)); };
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        const Color& c = pixels_[i];
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const Color& c = pixels[i];
         t->rgba[i * 4] = byte(c.r);
         t->rgba[i * 4 + 1] = byte(c.g);
         t->rgba[i * 4 + 2] = byte(c.b);

@@ -34,6 +34,9 @@ public:
     void Unclip();
 
     std::shared_ptr<Texture> ToTexture(const std::string& name) const;
+    // Float colours, rows from the top, as a texture of bytes.
+    static std::shared_ptr<Texture> TextureOf(const std::vector<Color>& pixels, int width, int height,
+                                              const std::string& name);
 
     // Fixed noise in [0, 1) for a pair of integers and a seed: pictures must
     // not draw from the game's random numbers.
