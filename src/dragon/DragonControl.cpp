@@ -128,6 +128,11 @@ void DragonControl::ActivarParpadeo(bool trasparente, int contador) { StartRouti
 MeshRenderer* DragonControl::FirstRenderer() const { return gameObject().GetComponentInChildren<MeshRenderer>(); }
 
 Routine DragonControl::Parpadear(bool trasparente, int contador) {
+    if (trasparente && Trasparente && Opaco) {
+        // The see-through dragon still wears the skin the player chose.
+        Trasparente->textures = Opaco->textures;
+        Trasparente->keywords = Opaco->keywords;
+    }
     if (MeshRenderer* r = FirstRenderer()) r->material = trasparente ? Trasparente : Opaco;
     co_await Wait(0.1f);
     if (contador <= 5) StartRoutine(Parpadear(!trasparente, contador + 1));

@@ -63,6 +63,22 @@ TEST_F(DragonBlink, AnArrowHitBlinksSevenTimesOverSixTenthsAndEndsOpaqueInEveryS
     }
 }
 
+TEST_F(DragonBlink, TheSeeThroughDragonWearsTheChosenSkin) {
+    for (const char* skin : {"skin_a", "skin_b"}) {
+        auto picture = std::make_shared<Texture>();
+        picture->name = skin;
+        game.control->Opaco->SetTexture("_MainTex", picture);
+        game.control->Opaco->EnableKeyword("_NORMALMAP");
+        game.dragon->SendMessage("Parpadear");
+        game.Step(FramesOf(0.15), kDt);
+        ASSERT_EQ(FirstRenderer().material, game.control->Trasparente);
+        EXPECT_EQ(game.control->Trasparente->GetTexture("_MainTex"), picture) << skin;
+        EXPECT_TRUE(game.control->Trasparente->IsKeywordEnabled("_NORMALMAP"));
+        EXPECT_TRUE(game.control->Trasparente->transparent);
+        game.Step(FramesOf(0.6), kDt);
+    }
+}
+
 TEST_F(DragonBlink, TheChainEndsSevenTenthsAfterItBegan) {
     game.control->ActivarParpadeo(false, 0);
     game.Step(FramesOf(0.675), kDt);
