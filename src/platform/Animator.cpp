@@ -28,13 +28,18 @@ float Animator::GetFloat(const std::string& name) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
+float Animator::PoseOffset(const std::string& channel) const {
+    auto it = offsets_.find(channel);
+    return it == offsets_.end() ? 0.0f : it->second;
+}
+
 float Animator::Pose(const std::string& channel) const {
-    if (!controller_) return 0;
-    const auto* s = controller_->Find(current_);
-    if (!s) return 0;
+    const float offset = PoseOffset(channel);
+    const auto* s = controller_ ? controller_->Find(current_) : nullptr;
+    if (!s) return offset;
     for (auto& c : s->curves)
-        if (c.channel == channel) return c.Evaluate(stateTime_);
-    return 0;
+        if (c.channel == channel) return c.Evaluate(stateTime_) + offset;
+    return offset;
 }
 
 void Animator::Enter(const std::string& state) {

@@ -25,8 +25,13 @@ public:
     const std::string& CurrentStateName() const { return current_; }
     bool IsInState(const std::string& name) const { return current_ == name; }
     float StateTime() const { return stateTime_; }
-    // A pose channel of the current state at this moment (0 when absent).
+    // A pose channel of the current state at this moment (0 when absent),
+    // plus the channel's offset.
     float Pose(const std::string& channel) const;
+    // Moves a channel on top of whatever the states do with it, so that
+    // another component can pose a part while any state plays.
+    void SetPoseOffset(const std::string& channel, float v) { offsets_[channel] = v; }
+    float PoseOffset(const std::string& channel) const;
 
     void Advance(float dt);
     void OnAttached() override;
@@ -42,6 +47,7 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
+    std::map<std::string, float> offsets_;
     std::string current_;
     float stateTime_ = 0;
     bool freshState_ = true;

@@ -37,32 +37,47 @@ T* FindOne(Scene& scene, const char* name) {
 AnimatorController::Curve Wing(std::vector<std::pair<float, float>> keys) { return {"wing", std::move(keys)}; }
 // Positive lowers the head, negative throws it back.
 AnimatorController::Curve Head(std::vector<std::pair<float, float>> keys) { return {"head", std::move(keys)}; }
+// Positive bows the neck.
+AnimatorController::Curve Neck(std::vector<std::pair<float, float>> keys) { return {"neck", std::move(keys)}; }
+// Positive opens the mouth.
+AnimatorController::Curve Jaw(std::vector<std::pair<float, float>> keys) { return {"jaw", std::move(keys)}; }
+// Positive swings the tail to the right.
+AnimatorController::Curve Tail(std::vector<std::pair<float, float>> keys) { return {"tail", std::move(keys)}; }
 
 using State = AnimatorController::State;
 
 State Despertar() {
     // Asleep with folded wings and a snore, then it wakes: a stretch, a roar
-    // with the head thrown back, and a breath of fire.
+    // with the head thrown back and the mouth wide, and a breath of fire.
     return {"Despertar", 8, false, "",
             {{1.2f, "PlaySoundRoncar"}, {5.6f, "PlaySoundRugido"}, {6.4f, "PlaySoundFuego"}},
             {Wing({{0, -0.3f}, {5.5f, -0.3f}, {6.5f, 1}, {7.2f, -0.6f}, {8, 0}}),
-             Head({{0, 0.5f}, {5.0f, 0.5f}, {5.6f, -1}, {6.2f, -0.2f}, {6.4f, 0.3f}, {8, 0}})}};
+             Head({{0, 0.5f}, {5.0f, 0.5f}, {5.6f, -1}, {6.2f, -0.2f}, {6.4f, 0.3f}, {8, 0}}),
+             Neck({{0, 0.8f}, {4.6f, 0.8f}, {5.4f, -0.4f}, {6.4f, 0.2f}, {8, 0}}),
+             Jaw({{0, 0}, {1.0f, 0.15f}, {1.6f, 0}, {5.4f, 0}, {5.7f, 1}, {6.1f, 0.3f}, {6.4f, 0.9f}, {7.4f, 0.9f}, {8, 0}}),
+             Tail({{0, 0.6f}, {4.8f, 0.6f}, {6.0f, -0.5f}, {7.0f, 0.3f}, {8, 0}})}};
 }
 
 State Idle01() {
-    return {"Idle01", 3, true, "", {}, {Wing({{0, 0}, {1.5f, 0.15f}, {3, 0}}), Head({{0, 0}, {1.5f, 0.1f}, {3, 0}})}};
+    return {"Idle01", 3, true, "", {},
+            {Wing({{0, 0}, {1.5f, 0.15f}, {3, 0}}), Head({{0, 0}, {1.5f, 0.1f}, {3, 0}}),
+             Neck({{0, 0}, {1.5f, -0.1f}, {3, 0}}), Tail({{0, 0.3f}, {1.5f, -0.3f}, {3, 0.3f}})}};
 }
 
 State Volar() {
-    // One wing beat per cycle, heard on the downstroke; the slider's "speed" sets the pace.
-    return {"Volar", 0.4f, true, "speed", {{0.1f, "PlaySoundAleteo"}}, {Wing({{0, 1}, {0.2f, -1}, {0.4f, 1}})}};
+    // One wing beat per cycle, heard on the downstroke; the slider's "speed" sets
+    // the pace. The body rides the beat: neck and tail answer a little behind it.
+    return {"Volar", 0.4f, true, "speed", {{0.1f, "PlaySoundAleteo"}},
+            {Wing({{0, 1}, {0.2f, -1}, {0.4f, 1}}), Neck({{0, -0.1f}, {0.25f, 0.15f}, {0.4f, -0.1f}}),
+             Tail({{0, 0.15f}, {0.2f, -0.15f}, {0.4f, 0.15f}})}};
 }
 
 State Aterrizar() {
     // Three beats to brake, as long as the game over's descent.
     return {"Aterrizar", 3, false, "",
             {{0.2f, "PlaySoundAleteo"}, {1.0f, "PlaySoundAleteo"}, {1.8f, "PlaySoundAleteo"}},
-            {Wing({{0, 1}, {0.4f, -1}, {0.8f, 1}, {1.2f, -1}, {1.6f, 1}, {2.2f, -0.5f}, {3, 0}})}};
+            {Wing({{0, 1}, {0.4f, -1}, {0.8f, 1}, {1.2f, -1}, {1.6f, 1}, {2.2f, -0.5f}, {3, 0}}),
+             Neck({{0, 0}, {1.6f, -0.3f}, {3, 0}}), Tail({{0, 0}, {1.0f, 0.4f}, {2.0f, -0.3f}, {3, 0}})}};
 }
 
 State AtacarCamara() {
@@ -70,12 +85,18 @@ State AtacarCamara() {
     return {"AtacarCamara", 1.4f, false, "",
             {{0.45f, "PlaySoundAtackCamara"}, {0.5f, "Cristal_Animation"}},
             {Wing({{0, 0}, {0.3f, 0.8f}, {0.6f, -0.2f}, {1.4f, 0}}),
-             Head({{0, 0}, {0.3f, -0.8f}, {0.5f, 1}, {0.9f, 0.6f}, {1.4f, 0}})}};
+             Head({{0, 0}, {0.3f, -0.8f}, {0.5f, 1}, {0.9f, 0.6f}, {1.4f, 0}}),
+             Neck({{0, 0}, {0.3f, -0.6f}, {0.5f, 0.8f}, {0.9f, 0.4f}, {1.4f, 0}}),
+             Jaw({{0, 0}, {0.3f, 1}, {0.5f, 0.2f}, {0.9f, 0.6f}, {1.4f, 0}}),
+             Tail({{0, 0}, {0.4f, -0.6f}, {0.9f, 0.4f}, {1.4f, 0}})}};
 }
 
 State Morder() {
+    // Two snaps of the jaws, the second one shorter.
     return {"Morder", 1.2f, false, "", {{0.4f, "PlaySoundAtackBasic"}},
-            {Head({{0, 0}, {0.25f, -0.5f}, {0.4f, 0.9f}, {0.6f, 0.2f}, {0.75f, 0.8f}, {1.2f, 0}})}};
+            {Head({{0, 0}, {0.25f, -0.5f}, {0.4f, 0.9f}, {0.6f, 0.2f}, {0.75f, 0.8f}, {1.2f, 0}}),
+             Jaw({{0, 0}, {0.25f, 1}, {0.4f, 0}, {0.6f, 0.7f}, {0.75f, 0}, {1.2f, 0}}),
+             Neck({{0, 0}, {0.25f, -0.3f}, {0.4f, 0.6f}, {0.75f, 0.5f}, {1.2f, 0}})}};
 }
 
 State Dormir() {
@@ -83,9 +104,11 @@ State Dormir() {
     // waits for the dragon to be back in "Idle01".
     return {"Dormir", 3.5f, false, "", {{1.0f, "PlaySoundRoncar"}, {2.4f, "PlaySoundRoncar"}},
             {Wing({{0, 0}, {0.6f, -0.3f}, {2.9f, -0.3f}, {3.5f, 0}}),
-             Head({{0, 0}, {0.6f, 0.5f}, {2.9f, 0.5f}, {3.5f, 0}})}};
+             Head({{0, 0}, {0.6f, 0.5f}, {2.9f, 0.5f}, {3.5f, 0}}),
+             Neck({{0, 0}, {0.6f, 0.8f}, {2.9f, 0.8f}, {3.5f, 0}}),
+             Jaw({{0, 0}, {0.9f, 0.15f}, {1.3f, 0}, {2.3f, 0.15f}, {2.7f, 0}}),
+             Tail({{0, 0}, {0.6f, 0.6f}, {2.9f, 0.6f}, {3.5f, 0}})}};
 }
-
 
 // The flames must outrun the dragon at its top speed and reach what lies 10
 // to 25 units ahead; the jaw points a little down, at the ground ahead.

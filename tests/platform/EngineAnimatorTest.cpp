@@ -196,6 +196,14 @@ TEST(EngineAnimator, OneShotStateWithoutTransitionHoldsItsLastPose) {
     EXPECT_FLOAT_EQ(rig.animator->StateTime(), 0.5f);
     EXPECT_FLOAT_EQ(rig.animator->Pose("door"), 90.0f);
     EXPECT_FLOAT_EQ(rig.animator->Pose("nothing"), 0.0f);
+    // An offset adds to the state's curve and stands alone on a channel the
+    // state does not move; it stays through state changes.
+    rig.animator->SetPoseOffset("door", -30);
+    rig.animator->SetPoseOffset("nothing", 0.5f);
+    EXPECT_FLOAT_EQ(rig.animator->Pose("door"), 60.0f);
+    EXPECT_FLOAT_EQ(rig.animator->Pose("nothing"), 0.5f);
+    rig.animator->SetController(c);
+    EXPECT_FLOAT_EQ(rig.animator->Pose("door"), -30.0f);
 }
 
 TEST(EngineAnimator, LoopingStateWithAnEndTransitionLeavesAtItsFirstEnd) {

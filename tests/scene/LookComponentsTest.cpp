@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/Animator.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "scene/models/BreathJaw.h"
 #include "scene/models/BreathLook.h"
 #include "scene/models/BreathTint.h"
 #include "scene/models/BurntLook.h"
@@ -178,5 +180,25 @@ TEST_F(Looks, ADressedBreathKeepsItsEmitterFirstAndAddsAPlumeThatTouchesNothing)
     breath->Stop();
     Step();
     EXPECT_FALSE(flames->isEmitting());
+}
+
+TEST_F(Looks, TheMouthOpensWhileTheBreathFlowsAndClosesAfter) {
+    GameObject* dragon = scene.CreateObject("Dragon");
+    auto* animator = dragon->AddComponent<Animator>();
+    GameObject* mouth = scene.CreateObject("Fuego", dragon);
+    auto* breath = mouth->AddComponent<ParticleSystem>();
+    auto* jaw = mouth->AddComponent<BreathJaw>();
+    Step();
+    EXPECT_FLOAT_EQ(animator->Pose("jaw"), 0);
+    breath->Play();
+    Step(3);
+    const float opening = animator->Pose("jaw");
+    EXPECT_GT(opening, 0);
+    EXPECT_LT(opening, jaw->open) << "it opens over a few frames, not at once";
+    Step(30);
+    EXPECT_FLOAT_EQ(animator->Pose("jaw"), jaw->open);
+    breath->Stop();
+    Step(30);
+    EXPECT_FLOAT_EQ(animator->Pose("jaw"), 0);
 }
 }  // namespace
