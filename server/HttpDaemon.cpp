@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "ListenAddress.h"
+#include "PendingReply.h"
 
 namespace records {
 namespace {
@@ -47,6 +48,22 @@ ServerResponse InternalError() {
     return response;
 }
 
+ServerResponse Stopping() {
+    ServerResponse response;
+    response.status = 503;
+    response.body = "the server is stopping, try again later\n";
+    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    response.headers.emplace_back("Retry-After", "1");
+    response.logDetail = "server stopping";
+    return response;
+}
+
+// After the drain limit: how long the requests still waiting get for their
+// 503 to go out, and for the library to take back the connections it was
+// asked to wake (it must not be stopped while one is still suspended).
+constexpr std::chrono::seconds kStragglerLimit{1};
+constexpr std::chrono::seconds kWakeLimit{2};
+
 }  // namespace
 
 struct HttpDaemon::Exchange {
@@ -60,9 +77,19 @@ struct HttpDaemon::Exchange {
     bool headersSeen = false;
     bool hasBody = false;
     bool answered = false;  // the handler ran: counted in inFlight_ until completed
+    bool queued = false;    // the answer is with the library
+    std::shared_ptr<PendingReply> reply;
 };
 
 HttpDaemon::HttpDaemon(HttpDaemonConfig config, Handler handler, const AccessLog& log)
+    : HttpDaemon(
+          std::move(config),
+          DeferringHandler([handler = std::move(handler)](const ServerRequest& request, Responder respond) {
+              respond(handler(request));
+          }),
+          log) {}
+
+HttpDaemon::HttpDaemon(HttpDaemonConfig config, DeferringHandler handler, const AccessLog& log)
     : config_(std::move(config)), handler_(std::move(handler)), log_(log) {}
 
 HttpDaemon::~HttpDaemon() { Stop(std::chrono::milliseconds(0)); }
@@ -111,7 +138,7 @@ bool HttpDaemon::OpenListenSocket(std::string* error) {
 }
 
 bool HttpDaemon::StartLibrary(std::string* error) {
-    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     MHD_OptionItem tls[] = {
         {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(config_.privateKeyPem.c_str())},
         {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(config_.certificatePem.c_str())},
@@ -158,11 +185,26 @@ void HttpDaemon::Stop(std::chrono::milliseconds drainLimit) {
         std::unique_lock lock(inFlightMutex_);
         inFlightDone_.wait_for(lock, drainLimit, [&] { return inFlight_ == 0; });
     }
+    AnswerWaitingWithStopping();
+    {
+        std::unique_lock lock(inFlightMutex_);
+        inFlightDone_.wait_for(lock, kStragglerLimit, [&] { return inFlight_ == 0; });
+        inFlightDone_.wait_for(lock, kWakeLimit, [&] { return waiting_.empty(); });
+    }
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     if (quiesced != MHD_INVALID_SOCKET) ::close(quiesced);
     started_ = false;
     draining_ = false;
+    std::lock_guard lock(inFlightMutex_);
+    closing_ = false;
+}
+
+void HttpDaemon::AnswerWaitingWithStopping() {
+    std::lock_guard lock(inFlightMutex_);
+    closing_ = true;
+    // Those already answered keep their answer; Deliver only fills the rest.
+    for (PendingReply* reply : waiting_) reply->Deliver(Stopping());
 }
 
 void* HttpDaemon::OnRequestLine(void*, const char* uri, MHD_Connection* connection) {
@@ -183,12 +225,13 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
         exchange = static_cast<Exchange*>(OnRequestLine(self, "", connection));
         *context = exchange;
     }
-    if (exchange->answered) {
-        // The answer is already queued; whatever body follows is dropped.
-        *uploadSize = 0;
-        return MHD_YES;
-    }
     auto* daemon = static_cast<HttpDaemon*>(self);
+    if (exchange->answered) {
+        // Whatever body follows the answer is dropped. Called again after a
+        // suspension: the answer has come.
+        *uploadSize = 0;
+        return exchange->queued ? MHD_YES : daemon->Collect(connection, *exchange);
+    }
     if (!exchange->headersSeen) {
         exchange->headersSeen = true;
         exchange->hasBody = HasBody(connection);
@@ -206,24 +249,46 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
 }
 
 MHD_Result HttpDaemon::Answer(MHD_Connection* connection, Exchange& exchange, const char* method) {
+    exchange.answered = true;
+    exchange.method = method ? method : "";
+    exchange.reply = std::make_shared<PendingReply>(connection);
+    bool closing;
     {
         std::lock_guard lock(inFlightMutex_);
         ++inFlight_;
+        closing = closing_;
+        if (!closing) waiting_.insert(exchange.reply.get());
     }
-    exchange.answered = true;
-    exchange.method = method ? method : "";
+    // A keep-alive client asking again after the stop has swept the waiting
+    // requests: a suspension now could outlive the library.
+    if (closing) exchange.reply->Deliver(Stopping());
+    else Dispatch(exchange);
+    return Collect(connection, exchange);
+}
+
+void HttpDaemon::Dispatch(Exchange& exchange) {
     const ServerRequest request{exchange.method, exchange.target, exchange.client, exchange.hasBody};
-    ServerResponse response;
     try {
-        response = handler_(request);
+        handler_(request, [reply = exchange.reply](ServerResponse response) { reply->Deliver(std::move(response)); });
     } catch (const std::exception& e) {
-        response = InternalError();
+        ServerResponse response = InternalError();
         response.logDetail = e.what();
+        exchange.reply->Deliver(std::move(response));
     }
-    exchange.status = response.status;
-    exchange.logName = response.logName;
-    exchange.logDetail = response.logDetail;
-    return Queue(connection, response);
+}
+
+MHD_Result HttpDaemon::Collect(MHD_Connection* connection, Exchange& exchange) {
+    const auto response = exchange.reply->TakeOrSuspend();
+    if (!response) return MHD_YES;  // asleep until Deliver wakes it
+    {
+        std::lock_guard lock(inFlightMutex_);
+        if (waiting_.erase(exchange.reply.get()) && waiting_.empty()) inFlightDone_.notify_all();
+    }
+    exchange.queued = true;
+    exchange.status = response->status;
+    exchange.logName = response->logName;
+    exchange.logDetail = response->logDetail;
+    return Queue(connection, *response);
 }
 
 MHD_Result HttpDaemon::Queue(MHD_Connection* connection, const ServerResponse& response) {
@@ -263,9 +328,12 @@ void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason) {
         }
         log_.Write(entry);
     }
+    if (exchange->reply) exchange->reply->Abandon();
     if (exchange->answered) {
         std::lock_guard lock(inFlightMutex_);
-        if (--inFlight_ == 0) inFlightDone_.notify_all();
+        waiting_.erase(exchange->reply.get());
+        --inFlight_;
+        inFlightDone_.notify_all();
     }
     delete exchange;
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 #include <microhttpd.h>
 
@@ -26,14 +28,23 @@ struct HttpDaemonConfig {
     std::size_t connectionMemoryBytes = 16 * 1024;
 };
 
-// libmicrohttpd behind a plain request -> response function. A fixed pool of
-// worker threads polls every connection with epoll, so a client that sends or
-// reads a byte a second holds one socket and a little memory, never a thread.
+class PendingReply;
+
+// libmicrohttpd behind a request -> response function. A fixed pool of worker
+// threads polls every connection with epoll, so a client that sends or reads
+// a byte a second holds one socket and a little memory, never a thread. A
+// request whose answer is not ready when the handler returns (it waits on
+// the database) has its connection suspended until the answer comes, so the
+// worker goes on serving the others.
 class HttpDaemon {
 public:
+    // Answers on the worker thread, before returning.
     using Handler = std::function<ServerResponse(const ServerRequest&)>;
+    // Answers through the Responder, now or later, from any thread.
+    using DeferringHandler = std::function<void(const ServerRequest&, Responder)>;
 
     HttpDaemon(HttpDaemonConfig config, Handler handler, const AccessLog& log);
+    HttpDaemon(HttpDaemonConfig config, DeferringHandler handler, const AccessLog& log);
     ~HttpDaemon();
     HttpDaemon(const HttpDaemon&) = delete;
     HttpDaemon& operator=(const HttpDaemon&) = delete;
@@ -43,7 +54,9 @@ public:
     bool Tls() const { return !config_.certificatePem.empty(); }
 
     // Stops accepting, lets requests already being answered finish (for at
-    // most drainLimit), then closes every connection. Idempotent.
+    // most drainLimit), answers those still waiting with 503, then closes
+    // every connection. Idempotent. An answer that comes after the stop is
+    // dropped.
     void Stop(std::chrono::milliseconds drainLimit);
 
 private:
@@ -58,13 +71,16 @@ private:
     static void OnLibraryMessage(void* self, const char* format, va_list args);
 
     MHD_Result Answer(MHD_Connection* connection, Exchange& exchange, const char* method);
+    void Dispatch(Exchange& exchange);
+    MHD_Result Collect(MHD_Connection* connection, Exchange& exchange);
     MHD_Result Queue(MHD_Connection* connection, const ServerResponse& response);
+    void AnswerWaitingWithStopping();
     void Finish(Exchange* exchange, MHD_RequestTerminationCode reason);
     bool OpenListenSocket(std::string* error);
     bool StartLibrary(std::string* error);
 
     HttpDaemonConfig config_;
-    Handler handler_;
+    DeferringHandler handler_;
     const AccessLog& log_;
     MHD_Daemon* daemon_ = nullptr;
     int listenFd_ = -1;
@@ -73,6 +89,10 @@ private:
     std::mutex inFlightMutex_;
     std::condition_variable inFlightDone_;
     unsigned inFlight_ = 0;
+    // Answers not yet queued; on stop those still waiting get a 503, and no
+    // new request waits once closing_ is set.
+    std::unordered_set<PendingReply*> waiting_;
+    bool closing_ = false;
     std::mutex startMessageMutex_;
     std::string startMessage_;  // the library's last complaint while starting
     std::atomic<bool> started_{false};

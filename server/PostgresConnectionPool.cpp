@@ -44,6 +44,13 @@ void PostgresConnectionPool::Release(pg_conn* connection) {
     released_.notify_one();
 }
 
+void PostgresConnectionPool::Drop(pg_conn* connection) {
+    PQfinish(connection);
+    std::lock_guard lock(mutex_);
+    --open_;
+    released_.notify_one();
+}
+
 void PostgresConnectionPool::DiscardIdle() {
     std::lock_guard lock(mutex_);
     for (pg_conn* connection : idle_) PQfinish(connection);
@@ -71,7 +78,7 @@ std::string PostgresConnectionPool::LastError(pg_conn* connection) {
 pg_conn* PostgresConnectionPool::Connect(std::string* error) {
     // Our defaults come first; anything the operator's conninfo names wins.
     // The timeouts bound how long a hung database or a dead link can hold an
-    // HTTP worker: a statement gets 5 s, unacknowledged data 10 s.
+    // HTTP request: a statement gets 5 s, unacknowledged data 10 s.
     const char* keywords[] = {"connect_timeout", "tcp_user_timeout", "options", "application_name",
                               "dbname", nullptr};
     const char* values[] = {"5", "10000", "-c statement_timeout=5000", "emberkeep-records",

@@ -8,8 +8,9 @@ struct pg_conn;
 
 namespace records {
 
-// A bounded set of libpq connections shared by the HTTP worker threads. A
-// libpq connection serves one thread at a time, so each call borrows one.
+// A bounded set of libpq connections shared by the store's writer threads
+// and its direct callers. A libpq connection serves one thread at a time, so
+// each call borrows one.
 class PostgresConnectionPool {
 public:
     PostgresConnectionPool(std::string conninfo, unsigned size);
@@ -24,6 +25,9 @@ public:
     // Hands a connection back; a broken one is dropped so the next borrower
     // connects afresh (the server may have restarted).
     void Release(pg_conn* connection);
+    // Hands a connection back to be closed: it was left in a state no other
+    // borrower should inherit.
+    void Drop(pg_conn* connection);
     // Drops every idle connection: after one went bad (a restarted database)
     // the others most likely have too, and each would fail one request.
     void DiscardIdle();

@@ -6,7 +6,9 @@
 #include <limits>
 #include <memory>
 
+#include "PostgresBatch.h"
 #include "PostgresConnectionPool.h"
+#include "SubmissionBatcher.h"
 
 namespace records {
 namespace {
@@ -60,6 +62,11 @@ public:
     Borrowed(const Borrowed&) = delete;
     Borrowed& operator=(const Borrowed&) = delete;
     pg_conn* get() const { return connection_; }
+    // Closes the connection instead of handing it back.
+    void Spoil() {
+        if (connection_) pool_->Drop(connection_);
+        connection_ = nullptr;
+    }
 
 private:
     PostgresConnectionPool* pool_;
@@ -86,22 +93,62 @@ Result RunWithReconnect(PostgresConnectionPool* pool, const char* sql,
     return Result(nullptr, &PQclear);
 }
 
+// One batch on a borrowed connection, once more on a fresh one when the
+// first had gone bad or the database asked for a retry (deadlock). Running a
+// batch again is harmless: an already committed best changes nothing.
+PostgresBatch::Result RunBatch(PostgresConnectionPool* pool, const std::vector<PostgresBatch::Entry>& entries,
+                               std::size_t limit) {
+    PostgresBatch::Result result;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Borrowed borrowed(pool, &result.error);
+        if (!borrowed.get()) return result;
+        result = PostgresBatch::Run(borrowed.get(), entries, limit);
+        const bool lost = PQstatus(borrowed.get()) != CONNECTION_OK;
+        if (result.connectionSpoiled) borrowed.Spoil();
+        if (result.stored || !result.worthRetrying) return result;
+        // After a database restart the idle connections are as dead as this one.
+        if (lost) pool->DiscardIdle();
+    }
+    return result;
+}
+
+std::vector<PostgresBatch::Entry> EntriesOf(const std::vector<QueuedSubmission>& batch) {
+    std::vector<PostgresBatch::Entry> entries;
+    entries.reserve(batch.size());
+    for (const auto& submission : batch) entries.push_back({submission.name, submission.points});
+    return entries;
+}
+
+void Answer(QueuedSubmission& submission, const PostgresBatch::Result& result) {
+    RankOutcome outcome;
+    outcome.stored = result.stored;
+    outcome.error = result.error;
+    if (result.stored) {
+        const auto rows = std::min(submission.limit, result.best.size());
+        outcome.best.assign(result.best.begin(), result.best.begin() + static_cast<std::ptrdiff_t>(rows));
+    }
+    submission.done(std::move(outcome));
+}
+
 }  // namespace
 
-PostgresRecordStore::PostgresRecordStore(std::string conninfo, unsigned poolSize)
-    : conninfo_(std::move(conninfo)), poolSize_(poolSize) {}
+PostgresRecordStore::PostgresRecordStore(std::string conninfo, unsigned writers, unsigned readers)
+    : conninfo_(std::move(conninfo)), writers_(std::max(1u, writers)), readers_(std::max(1u, readers)) {}
 
 PostgresRecordStore::~PostgresRecordStore() { Close(); }
 
 bool PostgresRecordStore::Open(std::string* error) {
     Close();
-    auto pool = std::make_unique<PostgresConnectionPool>(conninfo_, poolSize_);
+    auto pool = std::make_unique<PostgresConnectionPool>(conninfo_, writers_ + readers_);
     pg_conn* connection = pool->Acquire(error);
     if (!connection) return false;
     const bool created = CreateSchema(connection, error);
     pool->Release(connection);
-    if (created) pool_ = std::move(pool);
-    return created;
+    if (!created) return false;
+    pool_ = std::move(pool);
+    batcher_ = std::make_unique<SubmissionBatcher>(
+        writers_, kMaxBatch, [this](std::vector<QueuedSubmission>& batch) { WriteBatch(batch); });
+    return true;
 }
 
 bool PostgresRecordStore::CreateSchema(pg_conn* connection, std::string* error) {
@@ -130,7 +177,39 @@ bool PostgresRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out,
     return true;
 }
 
+void PostgresRecordStore::SubmitAndRankLater(std::string name, std::int64_t points, std::size_t limit,
+                                             RankCallback done) {
+    if (!batcher_) {
+        RankOutcome closed;
+        closed.error = "the PostgreSQL store is not open";
+        done(std::move(closed));
+        return;
+    }
+    batcher_->Enqueue({std::move(name), points, limit, std::move(done)});
+}
+
+void PostgresRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
+    std::size_t limit = 0;
+    for (const auto& submission : batch) limit = std::max(limit, submission.limit);
+    const auto result = RunBatch(pool_.get(), EntriesOf(batch), limit);
+    if (!result.stored && result.badEntry && batch.size() > 1) {
+        // One refused value fails its whole transaction; alone, each of the
+        // others goes through.
+        WriteOneByOne(batch);
+        return;
+    }
+    for (auto& submission : batch) Answer(submission, result);
+}
+
+void PostgresRecordStore::WriteOneByOne(std::vector<QueuedSubmission>& batch) {
+    for (auto& submission : batch)
+        Answer(submission, RunBatch(pool_.get(), {{submission.name, submission.points}}, submission.limit));
+}
+
 void PostgresRecordStore::Close() {
+    // The writers store what is queued before the connections go.
+    if (batcher_) batcher_->Close();
+    batcher_.reset();
     if (pool_) pool_->Close();
     pool_.reset();
 }

@@ -22,46 +22,66 @@ ServerResponse Refusal(unsigned status, std::string reason) {
     return response;
 }
 
+ServerResponse Answer(const RankOutcome& outcome, const std::string& name) {
+    if (!outcome.stored) {
+        ServerResponse response = Text(503, "the records table is unavailable, try again later\n");
+        response.logName = name;
+        response.logDetail = outcome.error;
+        return response;
+    }
+    ServerResponse response = Text(200, reply::Build(outcome.best));
+    response.headers.emplace_back("Cache-Control", "no-store");
+    response.logName = name;
+    return response;
+}
+
 }  // namespace
 
 RecordsEndpoint::RecordsEndpoint(RecordStore& store, RateLimiter& limiter, bool limitLoopback)
     : store_(store), limiter_(limiter), limitLoopback_(limitLoopback) {}
 
-ServerResponse RecordsEndpoint::Handle(const ServerRequest& request) {
+void RecordsEndpoint::Handle(const ServerRequest& request, Responder respond) {
+    if (auto refusal = Refuse(request)) {
+        respond(std::move(*refusal));
+        return;
+    }
+    const auto question = request.target.find('?');
+    const std::string_view target(request.target);
+    Submit(question == std::string::npos ? std::string_view() : target.substr(question + 1), std::move(respond));
+}
+
+std::optional<ServerResponse> RecordsEndpoint::Refuse(const ServerRequest& request) {
     const bool throttled = limitLoopback_ || !request.client.IsLoopback();
     if (throttled && !limiter_.Allow(request.client.LimitKey())) {
         ServerResponse response = Refusal(429, "too many requests from this address; retry in a second");
         response.headers.emplace_back("Retry-After", "1");
         return response;
     }
-    const auto question = request.target.find('?');
     const std::string_view target(request.target);
-    if (target.substr(0, question) != kPath) return Refusal(404, "no such page");
+    if (target.substr(0, target.find('?')) != kPath) return Refusal(404, "no such page");
     if (request.method != "GET") {
         ServerResponse response = Refusal(405, "only GET is served here");
         response.headers.emplace_back("Allow", "GET");
         return response;
     }
     if (request.hasBody) return Refusal(413, "a request to this page carries no body");
-    return Submit(question == std::string::npos ? std::string_view() : target.substr(question + 1));
+    return std::nullopt;
 }
 
-ServerResponse RecordsEndpoint::Submit(std::string_view rawQuery) {
-    const auto parsed = submission::Parse(rawQuery);
-    if (!parsed.submission) return Refusal(400, parsed.error);
-    const auto& [name, points] = *parsed.submission;
-    std::string error;
-    std::vector<RankedEntry> best;
-    if (!store_.SubmitAndRank(name, points, kTableSize, &best, &error)) {
-        ServerResponse response = Text(503, "the records table is unavailable, try again later\n");
-        response.logName = name;
-        response.logDetail = error;
-        return response;
+void RecordsEndpoint::Submit(std::string_view rawQuery, Responder respond) {
+    auto parsed = submission::Parse(rawQuery);
+    if (!parsed.submission) {
+        respond(Refusal(400, parsed.error));
+        return;
     }
-    ServerResponse response = Text(200, reply::Build(best));
-    response.headers.emplace_back("Cache-Control", "no-store");
-    response.logName = name;
-    return response;
+    auto& [name, points] = *parsed.submission;
+    // The callback may outlive this endpoint (a store finishing after a stop),
+    // so it holds only what it needs.
+    std::string logName = name;
+    store_.SubmitAndRankLater(std::move(name), points, kTableSize,
+                              [logName = std::move(logName), respond = std::move(respond)](RankOutcome outcome) {
+                                  respond(Answer(outcome, logName));
+                              });
 }
 
 }  // namespace records

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string_view>
 
 #include "RateLimiter.h"
@@ -9,7 +10,9 @@ namespace records {
 
 // What "/emberkeep/consultar.php" does, free of any HTTP library: throttle,
 // route, check, store, answer the ten best. Called from several worker
-// threads at once.
+// threads at once. Refusals are answered before Handle returns; a submission
+// is answered once the store has committed it, from whichever thread the
+// store finishes on.
 class RecordsEndpoint {
 public:
     static constexpr std::string_view kPath = "/emberkeep/consultar.php";
@@ -20,10 +23,12 @@ public:
     // and the game's own embedded server is only ever asked by itself.
     RecordsEndpoint(RecordStore& store, RateLimiter& limiter, bool limitLoopback);
 
-    ServerResponse Handle(const ServerRequest& request);
+    void Handle(const ServerRequest& request, Responder respond);
 
 private:
-    ServerResponse Submit(std::string_view rawQuery);
+    // The refusal for a request that never reaches the store, if it is one.
+    std::optional<ServerResponse> Refuse(const ServerRequest& request);
+    void Submit(std::string_view rawQuery, Responder respond);
 
     RecordStore& store_;
     RateLimiter& limiter_;

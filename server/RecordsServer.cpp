@@ -14,6 +14,14 @@
 namespace records {
 namespace {
 
+// One writer commits batches for the whole server: against a disk that
+// flushes ~250 times a second, two or four writers split the waiting
+// submissions into smaller batches, each waiting for the other's flush as
+// well as its own, and got fewer requests through than one. One more
+// connection serves the store's direct calls, never queued behind a batch.
+constexpr unsigned kPostgresWriters = 1;
+constexpr unsigned kPostgresReaders = 1;
+
 bool ReadFile(const std::string& path, const char* what, std::string* text, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
@@ -67,7 +75,7 @@ bool RecordsServer::CheckOptions(std::string* error) const {
 
 std::unique_ptr<RecordStore> RecordsServer::MakeStore() const {
     if (!options_.postgres.empty())
-        return std::make_unique<PostgresRecordStore>(options_.postgres, options_.threads);
+        return std::make_unique<PostgresRecordStore>(options_.postgres, kPostgresWriters, kPostgresReaders);
     return std::make_unique<SqliteRecordStore>(options_.dbPath);
 }
 
@@ -85,7 +93,10 @@ bool RecordsServer::MakeDaemon(std::string* error) {
     config.connectionMemoryBytes = options_.connectionMemoryBytes;
     RecordsEndpoint* endpoint = endpoint_.get();
     daemon_ = std::make_unique<HttpDaemon>(
-        std::move(config), [endpoint](const ServerRequest& request) { return endpoint->Handle(request); },
+        std::move(config),
+        HttpDaemon::DeferringHandler([endpoint](const ServerRequest& request, Responder respond) {
+            endpoint->Handle(request, std::move(respond));
+        }),
         *log_);
     if (daemon_->Start(error)) return true;
     daemon_.reset();

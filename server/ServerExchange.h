@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,5 +25,9 @@ struct ServerResponse {
     std::string logName;
     std::string logDetail;
 };
+
+// Hands a request its answer. Called once, from any thread, now or later:
+// a request waiting on the database costs its connection, not a worker thread.
+using Responder = std::function<void(ServerResponse)>;
 
 }  // namespace records
