@@ -8,6 +8,7 @@
 #include "AccessLog.h"
 #include "ChildProcess.h"
 #include "HttpDaemon.h"
+#include "PostgresInstance.h"
 #include "TestServer.h"
 
 namespace {
@@ -129,20 +130,28 @@ TEST(Shutdown, RequestsInFlightAreAnsweredBeforeTheDaemonStops) {
 }
 
 #ifdef EK_RECORDS_SERVER_BIN
-TEST(Shutdown, SigtermToTheExecutableLosesNoAnsweredWrite) {
-    TempDir dir;
-    ChildProcess child;
+// Starts the executable with these store arguments; its base URL, or empty.
+std::string StartExecutable(const TempDir& dir, const std::vector<std::string>& store, ChildProcess* child) {
     ChildProcess::Launch launch;
-    launch.argv = {EK_RECORDS_SERVER_BIN, "--listen", "127.0.0.1:0", "--db", dir.File("records.db"), "--quiet"};
+    launch.argv = {EK_RECORDS_SERVER_BIN, "--listen", "127.0.0.1:0", "--quiet"};
+    launch.argv.insert(launch.argv.end(), store.begin(), store.end());
     launch.captureStdout = true;
     launch.outputFile = dir.File("stderr.log");
     std::string error;
-    ASSERT_TRUE(child.Start(launch, &error)) << error;
-    const auto line = child.ReadLine(10s);
-    ASSERT_TRUE(line.has_value()) << "the server printed no listening line";
+    EXPECT_TRUE(child->Start(launch, &error)) << error;
+    const auto line = child->ReadLine(10s);
+    EXPECT_TRUE(line.has_value()) << "the server printed no listening line";
+    if (!line) return {};
     const auto at = line->find("http://");
-    ASSERT_NE(at, std::string::npos) << *line;
-    const std::string base = line->substr(at, line->find(' ', at) - at);
+    EXPECT_NE(at, std::string::npos) << *line;
+    return at == std::string::npos ? std::string() : line->substr(at, line->find(' ', at) - at);
+}
+
+TEST(Shutdown, SigtermToTheExecutableLosesNoAnsweredWrite) {
+    TempDir dir;
+    ChildProcess child;
+    const std::string base = StartExecutable(dir, {"--db", dir.File("records.db")}, &child);
+    ASSERT_FALSE(base.empty());
 
     WriteBurst burst(base, 16);
     std::this_thread::sleep_for(300ms);
@@ -154,8 +163,34 @@ TEST(Shutdown, SigtermToTheExecutableLosesNoAnsweredWrite) {
     ASSERT_TRUE(stored.has_value()) << readError;
     ExpectAllAnsweredStored(burst.Answered(), *stored);
 }
+
+// On PostgreSQL the writes of a burst wait in batches with their connections
+// suspended; a SIGTERM then still loses none that was answered.
+TEST(Shutdown, SigtermToTheExecutableOnPostgresLosesNoAnsweredWrite) {
+    std::string error;
+    PostgresInstance* postgres = PostgresInstance::Shared(&error);
+    ASSERT_NE(postgres, nullptr) << error;
+    const std::string conninfo = postgres->CreateDatabase(&error);
+    ASSERT_FALSE(conninfo.empty()) << error;
+    TempDir dir;
+    ChildProcess child;
+    const std::string base = StartExecutable(dir, {"--postgres", conninfo}, &child);
+    ASSERT_FALSE(base.empty());
+
+    WriteBurst burst(base, 32);
+    std::this_thread::sleep_for(300ms);
+    child.Signal(SIGTERM);
+    EXPECT_EQ(child.Wait(15s), std::optional<int>(0));
+    burst.Join();
+    const auto stored = StoredRecords::FromPostgres(conninfo, &error);
+    ASSERT_TRUE(stored.has_value()) << error;
+    ExpectAllAnsweredStored(burst.Answered(), *stored);
+}
 #else
 TEST(Shutdown, SigtermToTheExecutableLosesNoAnsweredWrite) {
+    FAIL() << "EK_RECORDS_SERVER_BIN is not defined: server/CMakeLists.txt did not wire test_server";
+}
+TEST(Shutdown, SigtermToTheExecutableOnPostgresLosesNoAnsweredWrite) {
     FAIL() << "EK_RECORDS_SERVER_BIN is not defined: server/CMakeLists.txt did not wire test_server";
 }
 #endif
