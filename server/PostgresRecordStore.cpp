@@ -93,13 +93,14 @@ Result RunWithReconnect(PostgresConnectionPool* pool, const char* sql,
     return Result(nullptr, &PQclear);
 }
 
-// One batch on a borrowed connection, once more on a fresh one when the
-// first had gone bad or the database asked for a retry (deadlock). Running a
-// batch again is harmless: an already committed best changes nothing.
+// One batch on a borrowed connection, and up to attempts - 1 more on a fresh
+// one when the first had gone bad or the database asked for a retry
+// (deadlock). Running a batch again is harmless: an already committed best
+// changes nothing.
 PostgresBatch::Result RunBatch(PostgresConnectionPool* pool, const std::vector<PostgresBatch::Entry>& entries,
-                               std::size_t limit) {
+                               std::size_t limit, int attempts) {
     PostgresBatch::Result result;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         Borrowed borrowed(pool, &result.error);
         if (!borrowed.get()) return result;
         result = PostgresBatch::Run(borrowed.get(), entries, limit);
@@ -189,27 +190,42 @@ void PostgresRecordStore::SubmitAndRankLater(std::string name, std::int64_t poin
 }
 
 void PostgresRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
+    if (givenUp_) {
+        PostgresBatch::Result refused;
+        refused.error = "the PostgreSQL store is closing and the database is not answering";
+        for (auto& submission : batch) Answer(submission, refused);
+        return;
+    }
     std::size_t limit = 0;
     for (const auto& submission : batch) limit = std::max(limit, submission.limit);
-    const auto result = RunBatch(pool_.get(), EntriesOf(batch), limit);
+    const auto result = RunBatch(pool_.get(), EntriesOf(batch), limit, Attempts());
     if (!result.stored && result.badEntry && batch.size() > 1) {
         // One refused value fails its whole transaction; alone, each of the
         // others goes through.
         WriteOneByOne(batch);
         return;
     }
+    // While closing, one failed batch means the database is away: the rest
+    // of the queue is not tried, so a stop during an outage stays short.
+    if (!result.stored && closing_) givenUp_ = true;
     for (auto& submission : batch) Answer(submission, result);
 }
 
 void PostgresRecordStore::WriteOneByOne(std::vector<QueuedSubmission>& batch) {
     for (auto& submission : batch)
-        Answer(submission, RunBatch(pool_.get(), {{submission.name, submission.points}}, submission.limit));
+        Answer(submission,
+               RunBatch(pool_.get(), {{submission.name, submission.points}}, submission.limit, Attempts()));
 }
+
+int PostgresRecordStore::Attempts() const { return closing_ ? 1 : 2; }
 
 void PostgresRecordStore::Close() {
     // The writers store what is queued before the connections go.
+    closing_ = true;
     if (batcher_) batcher_->Close();
     batcher_.reset();
+    closing_ = false;
+    givenUp_ = false;
     if (pool_) pool_->Close();
     pool_.reset();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -39,12 +40,15 @@ private:
     bool CreateSchema(pg_conn* connection, std::string* error);
     void WriteBatch(std::vector<QueuedSubmission>& batch);
     void WriteOneByOne(std::vector<QueuedSubmission>& batch);
+    int Attempts() const;
 
     std::string conninfo_;
     unsigned writers_;
     unsigned readers_;
     std::unique_ptr<PostgresConnectionPool> pool_;
     std::unique_ptr<SubmissionBatcher> batcher_;  // after pool_: its writers use the pool
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> givenUp_{false};
 };
 
 }  // namespace records
