@@ -5,8 +5,10 @@
 // Shared by the fuzz target and the test that replays its regression inputs.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "RateLimiter.h"
@@ -33,7 +35,12 @@ public:
         Table store(broken);
         records::RateLimiter unlimited(0, 1);
         records::RecordsEndpoint endpoint(store, unlimited, false);
-        const records::ServerResponse response = endpoint.Handle(request);
+        // The store here answers at once, so every request is answered before
+        // Handle returns.
+        std::optional<records::ServerResponse> answer;
+        endpoint.Handle(request, [&answer](records::ServerResponse r) { answer = std::move(r); });
+        if (!answer) return "the request was never answered";
+        const records::ServerResponse& response = *answer;
         if (std::string problem = CheckAnswer(request, response, store, broken); !problem.empty()) return problem;
         return CheckGameEncoding(request.target);
     }
