@@ -138,7 +138,11 @@ bool HttpDaemon::OpenListenSocket(std::string* error) {
 }
 
 bool HttpDaemon::StartLibrary(std::string* error) {
-    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    // poll(), not epoll: with a thread pool and epoll, libmicrohttpd 0.9.75's
+    // quiesce can race a worker taking the listening socket out of its epoll
+    // set and abort the process ("Failed to remove listen FD from epoll set")
+    // at a stop under load. With poll a worker is told by its wake-up channel.
+    unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     MHD_OptionItem tls[] = {
         {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(config_.privateKeyPem.c_str())},
         {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(config_.certificatePem.c_str())},

@@ -31,9 +31,9 @@ struct HttpDaemonConfig {
 class PendingReply;
 
 // libmicrohttpd behind a request -> response function. A fixed pool of worker
-// threads polls every connection with epoll, so a client that sends or reads
-// a byte a second holds one socket and a little memory, never a thread. A
-// request whose answer is not ready when the handler returns (it waits on
+// threads polls every connection, so a client that sends or reads a byte a
+// second holds one socket and a little memory, never a thread. A request
+// whose answer is not ready when the handler returns (it waits on
 // the database) has its connection suspended until the answer comes, so the
 // worker goes on serving the others.
 class HttpDaemon {

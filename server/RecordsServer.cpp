@@ -14,12 +14,14 @@
 namespace records {
 namespace {
 
-// One writer commits batches for the whole server: against a disk that
-// flushes ~250 times a second, two or four writers split the waiting
-// submissions into smaller batches, each waiting for the other's flush as
-// well as its own, and got fewer requests through than one. One more
+// Two writers commit batches for the whole server: while one batch waits for
+// its flush to disk, the other gathers the next, and a batch stuck behind a
+// row another instance holds does not stop every write. More writers split
+// the waiting submissions into smaller batches, each waiting for the others'
+// flushes as well as its own: on a disk flushing ~250 times a second four
+// got no more requests through than two, at twice the p99 latency. One more
 // connection serves the store's direct calls, never queued behind a batch.
-constexpr unsigned kPostgresWriters = 1;
+constexpr unsigned kPostgresWriters = 2;
 constexpr unsigned kPostgresReaders = 1;
 
 bool ReadFile(const std::string& path, const char* what, std::string* text, std::string* error) {

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "AccessLog.h"
@@ -130,6 +132,13 @@ TEST(Shutdown, RequestsInFlightAreAnsweredBeforeTheDaemonStops) {
 }
 
 #ifdef EK_RECORDS_SERVER_BIN
+std::string ServerOutput(const TempDir& dir) {
+    std::ifstream in(dir.File("stderr.log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // Starts the executable with these store arguments; its base URL, or empty.
 std::string StartExecutable(const TempDir& dir, const std::vector<std::string>& store, ChildProcess* child) {
     ChildProcess::Launch launch;
@@ -156,7 +165,7 @@ TEST(Shutdown, SigtermToTheExecutableLosesNoAnsweredWrite) {
     WriteBurst burst(base, 16);
     std::this_thread::sleep_for(300ms);
     child.Signal(SIGTERM);
-    EXPECT_EQ(child.Wait(15s), std::optional<int>(0));
+    EXPECT_EQ(child.Wait(15s), std::optional<int>(0)) << ServerOutput(dir);
     burst.Join();
     std::string readError;
     const auto stored = StoredRecords::FromSqlite(dir.File("records.db"), &readError);
@@ -180,7 +189,7 @@ TEST(Shutdown, SigtermToTheExecutableOnPostgresLosesNoAnsweredWrite) {
     WriteBurst burst(base, 32);
     std::this_thread::sleep_for(300ms);
     child.Signal(SIGTERM);
-    EXPECT_EQ(child.Wait(15s), std::optional<int>(0));
+    EXPECT_EQ(child.Wait(15s), std::optional<int>(0)) << ServerOutput(dir);
     burst.Join();
     const auto stored = StoredRecords::FromPostgres(conninfo, &error);
     ASSERT_TRUE(stored.has_value()) << error;
