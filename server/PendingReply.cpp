@@ -33,9 +33,4 @@ void PendingReply::Abandon() {
     suspended_ = false;
 }
 
-bool PendingReply::Asleep() const {
-    std::lock_guard lock(mutex_);
-    return suspended_;
-}
-
 }  // namespace records

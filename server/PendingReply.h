@@ -27,12 +27,9 @@ public:
     std::optional<ServerResponse> TakeOrSuspend();
     // The connection has ended; later answers are dropped.
     void Abandon();
-    // Suspended, or resumed and not yet back in the access handler: the
-    // library must not be stopped while any connection is in that state.
-    bool Asleep() const;
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     MHD_Connection* connection_;
     std::optional<ServerResponse> response_;
     bool delivered_ = false;
