@@ -31,8 +31,6 @@ constexpr const char* kBatchUpsert =
     " ON CONFLICT(name) DO UPDATE SET points = EXCLUDED.points, reached = EXCLUDED.reached"
     " WHERE EXCLUDED.points > records.points";
 
-constexpr const char* kBest =
-    "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT $1";
 
 using Owned = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -110,7 +108,7 @@ PostgresBatch::Result PostgresBatch::Run(pg_conn* connection, const std::vector<
     // stall with both sides' buffers full.
     if (PQenterPipelineMode(connection) != 1) return Spoiled(connection, "cannot start a pipeline");
     if (!Send(connection, kBatchUpsert, {TextArray(names), IntegerArray(merged)}) ||
-        !Send(connection, kBest, {std::to_string(std::min(limit, maxLimit))}) || PQpipelineSync(connection) != 1)
+        !Send(connection, PostgresBatch::kBestQuery, {std::to_string(std::min(limit, maxLimit))}) || PQpipelineSync(connection) != 1)
         return Spoiled(connection, "cannot send the scores");
 
     Result result;

@@ -46,6 +46,10 @@ public:
 
     // A PostgreSQL array literal of the given texts, each quoted.
     static std::string TextArray(const std::vector<std::string>& texts);
+
+    // The table: the $1 best, a tie ranked by who reached it first.
+    static constexpr const char* kBestQuery =
+        "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT $1";
 };
 
 }  // namespace records

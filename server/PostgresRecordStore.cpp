@@ -31,8 +31,6 @@ constexpr const char* kUpsert =
     " ON CONFLICT(name) DO UPDATE SET points = EXCLUDED.points, reached = EXCLUDED.reached"
     " WHERE EXCLUDED.points > records.points";
 
-constexpr const char* kBest =
-    "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT $1";
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -167,7 +165,7 @@ bool PostgresRecordStore::Submit(std::string_view name, std::int64_t points, std
 bool PostgresRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
     const auto maxLimit = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
     const std::vector<std::string> params{std::to_string(std::min(limit, maxLimit))};
-    Result result = RunWithReconnect(pool_.get(), kBest, params, PGRES_TUPLES_OK, error);
+    Result result = RunWithReconnect(pool_.get(), PostgresBatch::kBestQuery, params, PGRES_TUPLES_OK, error);
     if (!result) return false;
     out->clear();
     for (int row = 0; row < PQntuples(result.get()); ++row) {
