@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/Component.h"
 #include "platform/Material.h"
@@ -15,4 +17,10 @@ public:
     std::string poseChannel;
     Vec3 poseAxis{0, 0, 1};
     float poseDegrees = 0;
+
+    void SetPose(std::string channel, Vec3 axis, float degrees) {
+        poseChannel = std::move(channel);
+        poseAxis = axis;
+        poseDegrees = degrees;
+    }
 };

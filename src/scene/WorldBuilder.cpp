@@ -111,10 +111,7 @@ GameObject* Pieza(Scene& s, GameObject* parent, const char* name, Vec3 at, std::
 
 // Turned by the animation's pose `channel` about `axis` by value x degrees.
 void Posada(GameObject* part, const char* channel, Vec3 axis, float degrees) {
-    auto* r = part->GetComponent<MeshRenderer>();
-    r->poseChannel = channel;
-    r->poseAxis = axis;
-    r->poseDegrees = degrees;
+    part->GetComponent<MeshRenderer>()->SetPose(channel, axis, degrees);
 }
 
 // ---- Animation controllers ----

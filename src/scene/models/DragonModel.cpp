@@ -227,10 +227,7 @@ GameObject* AddPart(Scene& scene, GameObject& parent, const char* name, Vec3 at,
 }
 
 void Pose(GameObject* part, const char* channel, Vec3 axis, float degrees) {
-    auto* r = part->GetComponent<MeshRenderer>();
-    r->poseChannel = channel;
-    r->poseAxis = axis;
-    r->poseDegrees = degrees;
+    part->GetComponent<MeshRenderer>()->SetPose(channel, axis, degrees);
 }
 }  // namespace
 
