@@ -37,8 +37,13 @@ ServerResponse Answer(const RankOutcome& outcome, const std::string& name) {
 
 }  // namespace
 
-RecordsEndpoint::RecordsEndpoint(RecordStore& store, RateLimiter& limiter, bool limitLoopback)
-    : store_(store), limiter_(limiter), limitLoopback_(limitLoopback) {}
+RecordsEndpoint::RecordsEndpoint(RecordStore& store) : store_(store) {}
+
+ServerResponse RecordsEndpoint::TooManyRequests() {
+    ServerResponse response = Refusal(429, "too many requests from this address; retry in a second");
+    response.headers.emplace_back("Retry-After", "1");
+    return response;
+}
 
 void RecordsEndpoint::Handle(const ServerRequest& request, Responder respond) {
     if (auto refusal = Refuse(request)) {
@@ -51,12 +56,6 @@ void RecordsEndpoint::Handle(const ServerRequest& request, Responder respond) {
 }
 
 std::optional<ServerResponse> RecordsEndpoint::Refuse(const ServerRequest& request) {
-    const bool throttled = limitLoopback_ || !request.client.IsLoopback();
-    if (throttled && !limiter_.Allow(request.client.LimitKey())) {
-        ServerResponse response = Refusal(429, "too many requests from this address; retry in a second");
-        response.headers.emplace_back("Retry-After", "1");
-        return response;
-    }
     const std::string_view target(request.target);
     if (target.substr(0, target.find('?')) != kPath) return Refusal(404, "no such page");
     if (request.method != "GET") {

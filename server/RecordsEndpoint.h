@@ -2,14 +2,14 @@
 #include <optional>
 #include <string_view>
 
-#include "RateLimiter.h"
 #include "RecordStore.h"
 #include "ServerExchange.h"
 
 namespace records {
 
-// What "/emberkeep/consultar.php" does, free of any HTTP library: throttle,
-// route, check, store, answer the ten best. Called from several worker
+// What "/emberkeep/consultar.php" does, free of any HTTP library: route,
+// check, store, answer the ten best. Throttling belongs to the network
+// service in front of it; the game asks its own table in-process, unthrottled. Called from several worker
 // threads at once. Refusals are answered before Handle returns; a submission
 // is answered once the store has committed it, from whichever thread the
 // store finishes on.
@@ -18,12 +18,13 @@ public:
     static constexpr std::string_view kPath = "/emberkeep/consultar.php";
     static constexpr std::size_t kTableSize = 10;
 
-    // limitLoopback: also throttle 127.0.0.0/8 and ::1. Off by default since a
-    // reverse proxy on the same host makes every player look like loopback,
-    // and the game's own embedded server is only ever asked by itself.
-    RecordsEndpoint(RecordStore& store, RateLimiter& limiter, bool limitLoopback);
+    explicit RecordsEndpoint(RecordStore& store);
 
     void Handle(const ServerRequest& request, Responder respond);
+
+    // The answer to a client that has sent too many requests, in the same
+    // shape as the endpoint's other refusals.
+    static ServerResponse TooManyRequests();
 
 private:
     // The refusal for a request that never reaches the store, if it is one.
@@ -31,8 +32,6 @@ private:
     void Submit(std::string_view rawQuery, Responder respond);
 
     RecordStore& store_;
-    RateLimiter& limiter_;
-    bool limitLoopback_;
 };
 
 }  // namespace records

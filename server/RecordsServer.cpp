@@ -53,7 +53,7 @@ bool RecordsServer::Start(std::string* error) {
         store_.reset();
         return false;
     }
-    endpoint_ = std::make_unique<RecordsEndpoint>(*store_, *limiter_, options_.rateLimitLoopback);
+    endpoint_ = std::make_unique<RecordsEndpoint>(*store_);
     if (!MakeDaemon(error)) {
         Stop();
         return false;
@@ -94,9 +94,19 @@ bool RecordsServer::MakeDaemon(std::string* error) {
     config.timeoutSeconds = options_.timeoutSeconds;
     config.connectionMemoryBytes = options_.connectionMemoryBytes;
     RecordsEndpoint* endpoint = endpoint_.get();
+    RateLimiter* limiter = limiter_.get();
+    // Loopback is throttled only when asked: behind a reverse proxy on the
+    // same host every player arrives from there.
+    const bool limitLoopback = options_.rateLimitLoopback;
     daemon_ = std::make_unique<HttpDaemon>(
         std::move(config),
-        HttpDaemon::DeferringHandler([endpoint](const ServerRequest& request, Responder respond) {
+        HttpDaemon::DeferringHandler([endpoint, limiter, limitLoopback](const ServerRequest& request,
+                                                                        Responder respond) {
+            const bool throttled = limitLoopback || !request.client.IsLoopback();
+            if (throttled && !limiter->Allow(request.client.LimitKey())) {
+                respond(RecordsEndpoint::TooManyRequests());
+                return;
+            }
             endpoint->Handle(request, std::move(respond));
         }),
         *log_);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "RecordsServer.h"
+#include "app/EmbeddedRecordsClient.h"
 #include "platform/AdvertSdk.h"
 #include "platform/HttpClient.h"
 #include "platform/Random.h"
@@ -26,23 +26,19 @@ GameSession::GameSession() = default;
 void GameSession::StartRecords(const CommandLine& options) {
     if (!options.recordsUrl.empty()) {
         recordsUrl_ = options.recordsUrl;
+        http_ = std::make_unique<CurlHttpClient>();
         return;
     }
-    // No shared table given: the game keeps its own, served on loopback, and
-    // talks to it over HTTP like any other client.
-    records::ServerOptions server;
-    server.listen = "127.0.0.1:0";
-    server.dbPath = dataDir_ + "/records.db";
-    server.threads = 1;
-    server.accessLog = false;
-    records_ = std::make_unique<records::RecordsServer>(server);
+    // No shared table given: the game keeps its own and asks it in-process,
+    // through the same client interface as a table over the network.
     std::string error;
-    if (!records_->Start(&error)) {
+    http_ = EmbeddedRecordsClient::Open(dataDir_ + "/records.db", &error);
+    if (!http_) {
         std::cerr << "emberkeep: the local records table is not available: " << error << "\n";
-        records_.reset();
+        http_ = std::make_unique<CurlHttpClient>();
         return;
     }
-    recordsUrl_ = records_->BaseUrl();
+    recordsUrl_ = EmbeddedRecordsClient::kBaseUrl;
 }
 
 GameSession::~GameSession() {
@@ -85,7 +81,6 @@ bool GameSession::Start(const CommandLine& options, Device* device, AudioBackend
     if (options.lang == "en") device_->language = SystemLanguage::English;
     audio_ = AudioRecorder(mixer);
     StartRecords(options);
-    http_ = std::make_unique<CurlHttpClient>();
 
     // Headless adverts arrive 1 s after the request and close themselves 2 s
     // after showing; on the desktop the player closes them.

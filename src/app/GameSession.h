@@ -11,9 +11,6 @@
 
 class AdvertSdk;
 class AndroidBridge;
-namespace records {
-class RecordsServer;
-}
 class HttpClient;
 class KeyValueStore;
 
@@ -52,7 +49,6 @@ private:
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<AndroidBridge> bridge_;
     std::unique_ptr<AdvertSdk> ads_;
-    std::unique_ptr<records::RecordsServer> records_;
     std::unique_ptr<Scene> scene_;
     std::string dataDir_;
     std::string recordsUrl_;

@@ -112,6 +112,32 @@ TEST(RecordsScript, ANameTypedAndSavedThenTheTableFromTheServer) {
     server.Stop();
 }
 
+TEST(RecordsScript, WithNoServerGivenTheGameKeepsItsOwnTableFromRunToRun) {
+    std::string dir = TempDir("embedded-records");
+    // One player saves a name and opens the records; the next one, on another
+    // game's copy of the table, finds the first there.
+    auto play = [&](const std::string& player, const std::string& data) {
+        std::string script = "11.5 click BtBack\n13 click BtRecords\n14.5 type mainInputField " + player +
+                             "\n15 click BtGuardaNombre\n16 click BtBack\n17.5 click BtRecords\n"
+                             "60 inspect Nombres0\n60 inspect Puntos0\n60 inspect Nombres1\n60 quit\n";
+        return RunGame("--headless --lang en --seed 3 --data-dir " + data + " --script " +
+                       WriteFile(dir, player + ".txt", script));
+    };
+    RunResult first = play("Ana", dir + "/one");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    ASSERT_TRUE(std::filesystem::exists(dir + "/one/records.db"));
+    std::filesystem::create_directories(dir + "/two");
+    std::filesystem::copy_file(dir + "/one/records.db", dir + "/two/records.db");
+    RunResult second = play("Bea", dir + "/two");
+    ASSERT_EQ(second.status, 0) << second.err;
+    auto seen = Inspected(second);
+    EXPECT_EQ(StringField(seen["Nombres0"], "text"), "Ana") << seen["Nombres0"];
+    EXPECT_EQ(StringField(seen["Puntos0"], "text"), "0") << seen["Puntos0"];
+    // The player's own row is shown beside the table, not in it.
+    EXPECT_EQ(StringField(seen["Nombres1"], "text"), "") << seen["Nombres1"];
+}
+
 TEST(RecordsScript, TheDumpListsEachShareRequestOnceAsItsBridgeCalls) {
     std::string dir = TempDir("share-script");
     std::string script =

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "RateLimiter.h"
 #include "RecordStore.h"
 #include "RecordsEndpoint.h"
 #include "SubmissionParser.h"
@@ -33,8 +32,7 @@ public:
         request.target = (flags & 8 ? std::string(records::RecordsEndpoint::kPath) + "?" : "") + std::string(input);
         const bool broken = flags & 16;
         Table store(broken);
-        records::RateLimiter unlimited(0, 1);
-        records::RecordsEndpoint endpoint(store, unlimited, false);
+        records::RecordsEndpoint endpoint(store);
         // The store here answers at once, so every request is answered before
         // Handle returns.
         std::optional<records::ServerResponse> answer;

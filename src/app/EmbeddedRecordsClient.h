@@ -1,0 +1,56 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/HttpClient.h"
+
+namespace records {
+class RecordStore;
+class RecordsEndpoint;
+}  // namespace records
+
+// The game's own records table, asked in-process. A GET for an address under
+// kBaseUrl goes to the records endpoint exactly as an HTTP request would (same
+// routing, checks and answers), without a socket: the game needs no server
+// library to keep its own table. The store's work runs on a thread of this
+// client, so a slow disk never costs a frame; answers are picked up by Poll.
+class EmbeddedRecordsClient : public HttpClient {
+public:
+    // What the records screen is given as the table's address.
+    static constexpr const char* kBaseUrl = "http://records.embedded";
+
+    // Opens (or creates) the SQLite table at `path`; null with a one-line
+    // reason in `error` when it cannot.
+    static std::unique_ptr<EmbeddedRecordsClient> Open(const std::string& path, std::string* error);
+    // Answers what was already asked, then closes the table; requests still
+    // held and not yet polled report "cancelled".
+    ~EmbeddedRecordsClient() override;
+    EmbeddedRecordsClient(const EmbeddedRecordsClient&) = delete;
+    EmbeddedRecordsClient& operator=(const EmbeddedRecordsClient&) = delete;
+
+    std::shared_ptr<HttpRequest> Get(const std::string& url) override;
+    void Poll() override;
+
+private:
+    class Exchange;
+
+    EmbeddedRecordsClient(std::unique_ptr<records::RecordStore> store);
+    void Post(std::function<void()> job);
+    void Work();
+
+    std::unique_ptr<records::RecordStore> store_;
+    std::unique_ptr<records::RecordsEndpoint> endpoint_;
+    std::vector<std::shared_ptr<Exchange>> pending_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;  // last: starts once the rest is in place
+};
