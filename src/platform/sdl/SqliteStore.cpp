@@ -19,8 +19,10 @@ using Values = std::map<std::string, StoredValue>;
 
 constexpr int kSchemaVersion = 1;
 // Another copy of the game writing the same file holds its lock for a few
-// milliseconds; waiting a little beats failing the set.
-constexpr int kBusyTimeoutMs = 100;
+// milliseconds, far longer on a loaded machine where each of its flushes waits
+// for the disk; a frame that waits for it beats a set that is lost when the
+// game quits before its next set.
+constexpr int kBusyTimeoutMs = 1000;
 // Opening may wait longer: copies of the game started together queue up for
 // the file while one of them makes the store.
 constexpr int kOpenBusyTimeoutMs = 2000;
