@@ -84,7 +84,9 @@ bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& er
         } else if (a == "--dt") {
             double d;
             if (!value(v)) return false;
-            if (!ParseDouble(v, d) || d <= 0 || d > 1) return error = "option --dt takes seconds in (0, 1], not '" + v + "'", false;
+            // Below a tenth of a millisecond a run of any length takes for ever to step.
+            if (!ParseDouble(v, d) || d < 0.0001 || d > 1)
+                return error = "option --dt takes seconds from 0.0001 to 1, not '" + v + "'", false;
             out.dt = static_cast<float>(d);
         } else if (a == "--seconds") {
             double d;

@@ -8,8 +8,29 @@
 #include <sstream>
 
 namespace {
+// Decimal notation only: digits with an optional point and exponent. strtod alone
+// would also take hex ("0x10" as 16 s).
+bool Decimal(const std::string& s) {
+    std::size_t i = s[0] == '+' || s[0] == '-' ? 1 : 0;
+    auto digits = [&]() {
+        std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    std::size_t whole = digits();
+    std::size_t fraction = 0;
+    if (i < s.size() && s[i] == '.') ++i, fraction = digits();
+    if (whole + fraction == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
 bool Number(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    if (s.empty() || !Decimal(s)) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
@@ -124,12 +145,27 @@ bool Script::Parse(const std::string& text, std::vector<ScriptAction>& out, std:
         ScriptAction a;
         std::string why;
         if (!ParseLine(line, number, a, why)) {
-            error = "script line " + std::to_string(number) + ": " + why;
+            error = "script line " + std::to_string(number) + ": " + Printable(why);
             return false;
         }
         out.push_back(a);
     }
     return true;
+}
+
+std::string Script::Printable(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 bool Script::Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {

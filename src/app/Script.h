@@ -18,5 +18,8 @@ class Script {
 public:
     // Parses the whole text; on a malformed line returns false with a message naming it.
     static bool Parse(const std::string& text, std::vector<ScriptAction>& out, std::string& error);
+    // `text` with every byte that is not printable ASCII, and the backslash, written
+    // as \xNN: a message quoting a script's words never puts raw bytes on a terminal.
+    static std::string Printable(const std::string& text);
     static bool Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
 };

@@ -30,7 +30,7 @@ ScriptRunner::Result ScriptRunner::RunDue() {
 }
 
 ScriptRunner::Result ScriptRunner::Fail(const ScriptAction& a, const std::string& why) {
-    error_ = "script line " + std::to_string(a.line) + ": " + why;
+    error_ = "script line " + std::to_string(a.line) + ": " + Script::Printable(why);
     return Result::Error;
 }
 

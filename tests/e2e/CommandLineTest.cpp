@@ -15,12 +15,16 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
     for (Case c : {Case{"--bogus", "--bogus"}, Case{"--headless --dt", "--dt"}, Case{"--headless --dt -1", "--dt"},
                    Case{"--headless --seconds abc", "--seconds"}, Case{"--lang fr", "--lang"},
                    Case{"--seed -3", "--seed"}, Case{"--size 12", "--size"},
-                   Case{"--records-url ftp://x", "--records-url"}}) {
+                   Case{"--records-url ftp://x", "--records-url"},
+                   // A frame time this small would step for ever before --seconds.
+                   Case{"--headless --dt 0.00009 --seconds 0.001", "--dt"},
+                   Case{"--headless --dt 1e-40 --seconds 0.001", "--dt"}}) {
         RunResult r = RunGame(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_TRUE(Contains(r.err, c.named)) << c.args << " -> " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
+    EXPECT_EQ(RunGame("--headless --dt 0.0001 --seconds 0.0005").status, 0) << "the smallest frame time runs";
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -43,7 +47,7 @@ TEST(Scripts, AMalformedLineStopsTheRunBeforeTheFirstFrameNamingTheLine) {
     for (Case c : {Case{"1 dump\nx click BtPlay\n", "line 2"}, Case{"# comment\n\n1 fly away\n", "line 3"},
                    Case{"1 axis Sideways 1\n", "line 1"}, Case{"1 axis Horizontal 2\n", "line 1"},
                    Case{"1 toggle toogle_vibracion maybe\n", "line 1"}, Case{"1 accel 1 2\n", "line 1"},
-                   Case{"1 dump now\n", "line 1"}}) {
+                   Case{"1 dump now\n", "line 1"}, Case{"1 dump\n0x10 dump\n", "line 2"}}) {
         std::string script = WriteFile(dir, "bad.txt", c.text);
         RunResult r = RunGame("--headless --data-dir " + dir + "/data --script " + script + " --seconds 2");
         EXPECT_EQ(r.status, 2) << c.text;
@@ -59,6 +63,21 @@ TEST(Scripts, AnActionOnAMissingObjectEndsTheRunWithTwo) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(Contains(r.err, "line 2")) << r.err;
     EXPECT_EQ(r.lines.size(), 1u);
+}
+
+TEST(Scripts, AMessageAboutALineEscapesTheBytesItQuotes) {
+    std::string dir = TempDir("bytes");
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"1 fl\xff" "y\n", "fl\\xFFy"}, Case{std::string("1 dump\n2 click Bt\0\x01X\n", 21), "Bt\\x00\\x01X"}}) {
+        std::string script = WriteFile(dir, "bytes.txt", c.text);
+        RunResult r = RunGame("--headless --data-dir " + dir + "/data --script " + script + " --seconds 3");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(Contains(r.err, c.shown)) << r.err;
+        for (unsigned char b : r.err) EXPECT_TRUE(b == '\n' || (b >= 0x20 && b < 0x7F)) << "raw byte " << int(b);
+    }
 }
 
 TEST(Scripts, InspectReportsObjectsAndAmbiguousNames) {

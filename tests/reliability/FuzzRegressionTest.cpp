@@ -64,6 +64,16 @@ TEST(ScriptHostileNumbers, LinesWithNumbersTheGameCannotHoldAreRefusedByLine) {
         {"0 dump\n0 dump\n3 accel 1e39 0 0\n", 3},
         {"0 slider slider_fuego -3.5e38\n", 1},
         {"0 axis Vertical 1e400\n", 1},
+        // Times and values are decimal: hex would make "0x10" sixteen seconds.
+        {"0x10 dump\n", 1},
+        {"0 dump\n0X1A dump\n", 2},
+        {"0 slider slider_fuego 0x1p3\n", 1},
+        {"0 accel 0 -0x0.8 0\n", 1},
+        {"0 dump\ninf dump\n", 2},
+        {"nan dump\n", 1},
+        {"1e dump\n", 1},
+        {". dump\n", 1},
+        {"1.2.3 dump\n", 1},
     };
     for (const auto& c : cases) {
         std::vector<ScriptAction> actions;
@@ -75,6 +85,39 @@ TEST(ScriptHostileNumbers, LinesWithNumbersTheGameCannotHoldAreRefusedByLine) {
     std::vector<ScriptAction> actions;
     std::string error;
     EXPECT_TRUE(Script::Parse("0 accel 3.4e38 -3.4e38 0\n", actions, error)) << error;
+    // Every decimal way of writing a time still reads as that time.
+    const struct {
+        const char* script;
+        double time;
+    } decimals[] = {{"10 dump", 10}, {"1e1 dump", 10}, {"2.5E-1 dump", 0.25}, {".5 dump", 0.5},
+                    {"5. dump", 5},   {"+2 dump", 2},   {"0007 dump", 7},      {"1e+1 dump", 10}};
+    for (const auto& d : decimals) {
+        actions.clear();
+        ASSERT_TRUE(Script::Parse(d.script, actions, error)) << d.script << ": " << error;
+        ASSERT_EQ(actions.size(), 1u) << d.script;
+        EXPECT_DOUBLE_EQ(actions[0].time, d.time) << d.script;
+    }
+}
+
+// A refusal quotes the script's own words; raw NUL, control and non-ASCII bytes
+// in them are written as \xNN so that the message is plain text on any terminal.
+TEST(ScriptHostileNumbers, RefusalsEscapeTheBytesTheyQuote) {
+    const struct {
+        std::string script;
+        std::string shown;
+    } cases[] = {
+        {std::string("1 fl\0y\n", 7), "'fl\\x00y'"},
+        {"1 fly\xff\xfe\n", "'fly\\xFF\\xFE'"},
+        {"1 fly\x1b[2J\n", "'fly\\x1B[2J'"},
+        {"1 back\\slash\n", "'back\\x5Cslash'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptAction> actions;
+        std::string error;
+        EXPECT_FALSE(Script::Parse(c.script, actions, error)) << testing::PrintToString(c.script);
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        for (unsigned char b : error) EXPECT_TRUE(b >= 0x20 && b < 0x7F) << "raw byte " << int(b) << " in " << error;
+    }
 }
 
 }  // namespace

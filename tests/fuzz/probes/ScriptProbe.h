@@ -49,6 +49,8 @@ private:
             return "a refusal that does not name its line: " + error;
         if (line < 1 || line > LineCount(text)) return "a refusal naming a line the script does not have: " + error;
         if (static_cast<std::size_t>(consumed) >= error.size()) return "a refusal without a reason: " + error;
+        for (unsigned char c : error)
+            if (c < 0x20 || c >= 0x7F) return "a refusal holding a raw byte " + std::to_string(c);
         std::vector<ScriptAction> again;
         std::string secondError;
         if (!Script::Parse(FirstLines(text, line - 1), again, secondError))
