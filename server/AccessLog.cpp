@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "NameRules.h"
 #include "Utf8.h"
 
 namespace records {
@@ -14,6 +15,18 @@ void AppendHexByte(std::string* out, unsigned char byte) {
     char buffer[5];
     std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
     *out += buffer;
+}
+
+void AppendCodePoint(std::string* out, char32_t codePoint) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "\\u{%04x}", static_cast<unsigned>(codePoint));
+    *out += buffer;
+}
+
+// Shown as it is: a visible character or the plain space. Controls, bidi
+// controls, separators and invisible characters are written as their number.
+bool Printable(char32_t codePoint) {
+    return codePoint == ' ' || (!names::IsForbidden(codePoint) && !names::IsInvisible(codePoint));
 }
 
 std::string FormatDuration(std::chrono::microseconds duration) {
@@ -37,14 +50,14 @@ void AccessLog::Notice(std::string_view text) const {
 std::string AccessLog::Format(const AccessLogEntry& entry) {
     std::string line = Escape(entry.client);
     line += ' ';
-    line += entry.method.empty() ? "-" : Escape(entry.method);
+    line += entry.method.empty() ? "-" : Escape(Cut(entry.method, kMethodBytes));
     line += ' ';
-    line += Escape(entry.path);
+    line += Escape(Cut(entry.path, kPathBytes));
     line += ' ';
     line += entry.status ? std::to_string(entry.status) : "-";
     line += ' ';
     line += FormatDuration(entry.duration);
-    if (!entry.name.empty()) line += " name=\"" + Escape(entry.name) + '"';
+    if (!entry.name.empty()) line += " name=\"" + Escape(Cut(entry.name, kNameBytes)) + '"';
     if (!entry.detail.empty()) line += " detail=\"" + Escape(entry.detail) + '"';
     return line;
 }
@@ -61,6 +74,11 @@ std::string AccessLog::Escape(std::string_view text) {
             continue;
         }
         const auto decoded = utf8::DecodeAt(text, i);
+        if (decoded && !utf8::IsControl(decoded->value) && !Printable(decoded->value)) {
+            AppendCodePoint(&out, decoded->value);
+            i += decoded->length;
+            continue;
+        }
         if (!decoded || utf8::IsControl(decoded->value)) {
             AppendHexByte(&out, byte);
             ++i;
@@ -70,6 +88,14 @@ std::string AccessLog::Escape(std::string_view text) {
         i += decoded->length;
     }
     return out;
+}
+
+std::string AccessLog::Cut(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    // Back to the start of a character, so the cut does not leave half of one.
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + kCutMark + std::to_string(text.size()) + " bytes]";
 }
 
 void AccessLog::WriteLine(std::string line) const {

@@ -26,10 +26,21 @@ public:
     // A free-form line for the server's own events ("stopping", MHD errors).
     void Notice(std::string_view text) const;
 
+    // What of a method, path or name goes into a line; longer ones are cut
+    // and marked "...[cut from N bytes]" so a line stays short.
+    static constexpr std::size_t kMethodBytes = 24;
+    static constexpr std::size_t kPathBytes = 200;
+    static constexpr std::size_t kNameBytes = 80;
+    static constexpr const char* kCutMark = "...[cut from ";
+
     static std::string Format(const AccessLogEntry& entry);
-    // Printable ASCII and well-formed UTF-8 outside the control ranges stay;
-    // quote and backslash get a backslash; every other byte becomes \xHH.
+    // Printable ASCII and visible UTF-8 stay; quote and backslash get a
+    // backslash; controls and invalid bytes become \xHH per byte, and other
+    // characters that show nothing (bidi controls, separators, format
+    // characters, white space but the space) \u{HHHH}.
     static std::string Escape(std::string_view text);
+    // text cut to at most maxBytes (at a character's start) plus the mark.
+    static std::string Cut(std::string_view text, std::size_t maxBytes);
 
 private:
     void WriteLine(std::string line) const;

@@ -1,7 +1,7 @@
 #include "SubmissionParser.h"
 
-#include <algorithm>
 
+#include "NameRules.h"
 #include "QueryString.h"
 #include "Utf8.h"
 
@@ -37,10 +37,10 @@ std::string CheckName(std::string_view name) {
     const auto codePoints = utf8::Decode(name);
     if (!codePoints) return "nombre is not valid UTF-8";
     if (codePoints->size() > kMaxNameCharacters) return "nombre is longer than 15 characters";
-    if (std::any_of(codePoints->begin(), codePoints->end(), utf8::IsControl))
-        return "nombre holds a control character";
+    if (auto problem = names::Problem(name); !problem.empty()) return problem;
     // "_" separates the fields of the reply the game splits.
     if (name.find('_') != std::string_view::npos) return "nombre holds \"_\"";
+    if (names::Trim(name).size() != name.size()) return "nombre starts or ends with white space";
     return {};
 }
 
@@ -62,10 +62,12 @@ ParseResult Parse(std::string_view rawQuery) {
     if (!name.value) return Refuse(name.error);
     const auto points = FindOnce(*fields, kPointsKey);
     if (!points.value) return Refuse(points.error);
-    if (auto problem = CheckName(*name.value); !problem.empty()) return Refuse(std::move(problem));
+    // Trimmed as the game's name screen trims: " Ana " is Ana's row.
+    const std::string_view trimmed = names::Trim(*name.value);
+    if (auto problem = CheckName(trimmed); !problem.empty()) return Refuse(std::move(problem));
     const auto value = ParsePoints(*points.value);
     if (!value) return Refuse("puntos must be a whole number from 0 to 2147483647 in at most 10 digits");
-    return {Submission{*name.value, *value}, {}};
+    return {Submission{std::string(trimmed), *value}, {}};
 }
 
 }  // namespace records::submission

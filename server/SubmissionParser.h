@@ -12,7 +12,9 @@ inline constexpr std::size_t kMaxNameCharacters = 15;
 inline constexpr std::int64_t kMaxPoints = 2147483647;
 
 struct Submission {
-    std::string name;  // valid UTF-8, 1..15 code points, no "_" and no controls
+    // Trimmed, valid UTF-8, 1..15 code points, something visible, no "_" and
+    // nothing names::IsForbidden.
+    std::string name;
     std::int64_t points = 0;
 };
 
@@ -21,13 +23,13 @@ struct ParseResult {
     std::string error;  // one line, set when submission is empty
 };
 
-// Empty when the decoded name is acceptable, otherwise the reason.
+// Empty when the decoded, trimmed name is acceptable, otherwise the reason.
 std::string CheckName(std::string_view name);
 
 // The score written as 1 to 10 decimal digits, at most kMaxPoints.
 std::optional<std::int64_t> ParsePoints(std::string_view digits);
 
-// Decodes rawQuery once and checks "nombre" and "puntos". Unknown keys are
+// Decodes rawQuery once, trims "nombre" and checks it and "puntos". Unknown keys are
 // ignored so a newer game can add fields without breaking older servers.
 ParseResult Parse(std::string_view rawQuery);
 

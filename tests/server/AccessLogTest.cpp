@@ -22,7 +22,11 @@ TEST(AccessLog, EscapesWhatCouldForgeOrHideALine) {
         {"\x7f", "\\x7f"},
         {"\xC2\x85", "\\xc2\\x85"},      // NEL, a C1 line break
         {"\xFF\xC3", "\\xff\\xc3"},      // not UTF-8
-        {"\xE2\x80\xA8", "\xE2\x80\xA8"},  // printable to a terminal, kept
+        {"\xE2\x80\xA8", "\\u{2028}"},        // line separator
+        {"\xE2\x80\xAE" "Ana", "\\u{202e}Ana"},  // right-to-left override
+        {"a\xE2\x80\x8B" "b\xEF\xBB\xBF", "a\\u{200b}b\\u{feff}"},  // zero width, byte order mark
+        {"a b\xC2\xA0" "c", "a b\\u{00a0}c"},    // only the plain space shows as itself
+        {"\xF3\xA0\x80\x81", "\\u{e0001}"},      // a tag character
     };
     for (const auto& c : cases) EXPECT_EQ(AccessLog::Escape(c.raw), c.logged);
 }
@@ -35,6 +39,27 @@ TEST(AccessLog, FormatsOneLinePerRequest) {
 
     AccessLogEntry dropped{"::1", "", "/x", 0, std::chrono::microseconds(10000000), "", "timed out"};
     EXPECT_EQ(AccessLog::Format(dropped), "::1 - /x - 10000.000ms detail=\"timed out\"");
+}
+
+TEST(AccessLog, CutsLongMethodsPathsAndNames) {
+    const std::string method(8000, 'M');
+    const std::string path = "/" + std::string(16 * 1024, 'p');
+    // A name of multi-byte characters is cut between characters, never inside one.
+    std::string name;
+    for (int i = 0; i < 100; ++i) name += "\xC3\xA9";
+    AccessLogEntry entry{"127.0.0.1", method, path, 414, {}, name, ""};
+    const std::string line = AccessLog::Format(entry);
+    EXPECT_LT(line.size(), 500u) << line;
+    EXPECT_NE(line.find(std::string(AccessLog::kMethodBytes, 'M') + "...[cut from 8000 bytes]"), std::string::npos) << line;
+    EXPECT_NE(line.find("...[cut from 16385 bytes]"), std::string::npos) << line;
+    EXPECT_NE(line.find("...[cut from 200 bytes]\""), std::string::npos) << line;
+    EXPECT_EQ(line.find("\\x"), std::string::npos) << "a character split by the cut: " << line;
+
+    const std::string shortPath = "/emberkeep/consultar.php";
+    AccessLogEntry plain{"127.0.0.1", "GET", shortPath, 200, {}, "Ana", ""};
+    EXPECT_EQ(AccessLog::Format(plain).find("cut"), std::string::npos);
+    EXPECT_EQ(AccessLog::Cut(std::string(AccessLog::kPathBytes, 'x'), AccessLog::kPathBytes),
+              std::string(AccessLog::kPathBytes, 'x'));
 }
 
 TEST(AccessLog, WritesWholeLinesOnlyWhenEnabled) {

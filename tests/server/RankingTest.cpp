@@ -47,7 +47,8 @@ const std::vector<RankingCase>& Cases() {
         {"score_limits", {{"low", 0}, {"high", 2147483647}}, {"high", "2147483647", "low", "0"}},
         {"fifteen_characters_of_two_bytes", {{"\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1", 5}},
          {"\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1", "5"}},
-        {"spaces_kept", {{" a b ", 5}}, {" a b ", "5"}},
+        // Trimmed at both ends, so " a b " and "a b" are one player.
+        {"ends_trimmed_inner_space_kept", {{" a b ", 5}, {"a b", 3}}, {"a b", "5"}},
     };
     return cases;
 }
