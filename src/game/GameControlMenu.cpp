@@ -81,6 +81,10 @@ void GameControl::OpenRecords() {
 }
 
 void GameControl::OpenCambiarNombre() {
+    // The edit button can be pressed while the settings screen slides away: after
+    // back (the menu is coming, no back button would close the name panel) or
+    // after a first press (the name panel is already coming).
+    if (CanvasActivado != Canvas_Configurar) return;
     SlideOut(CanvasActivado, "top", -1000);
     CanvasActivado = Canvas_Nombre;
     SlideIn(Canvas_Nombre, "top", 0);

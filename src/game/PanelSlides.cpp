@@ -48,6 +48,9 @@ struct SlideTarget {
 }  // namespace
 
 Routine GameControl::Animar_Canvas(GameObject* canvas, std::string accion, float posicion, bool activar) {
+    // The screen to slide can be none (the player has just left it): such a slide
+    // is skipped whole, moving nothing and holding no button back.
+    if (!canvas) co_return;
     animandoCanvas = true;
     if (activar) canvas->SetActive(true);
     const SlideTarget slide = SlideTarget::For(canvas, accion, posicion);

@@ -232,6 +232,19 @@ TEST(PanelSlides, SlideOutEndsHiddenAtTheExactOffsetAndTheMenuEdgesEndTogether) 
     EXPECT_NEAR(frames, 0.8 * 60, 2);
 }
 
+TEST(PanelSlides, ASlideOfNoPanelIsSkippedAndHoldsNoButtonBack) {
+    TestGame g;
+    g.ToMenu();
+    ASSERT_FALSE(GameControl::animandoCanvas);
+    for (bool activar : {true, false}) {
+        g.gc().StartRoutine(g.gc().Animar_Canvas(nullptr, "top", -1000, activar));
+        EXPECT_FALSE(GameControl::animandoCanvas) << activar;
+        g.Step();
+    }
+    g.Click("BtCreditos");
+    EXPECT_EQ(GameControl::CanvasActivado, g.Find("Canvas_Creditos")) << "the menu still opens screens";
+}
+
 TEST(PanelSlides, TitleReturnsToItsPlaceAfterAScreenIsOpenedAndClosed) {
     TestGame g;
     g.ToMenu();

@@ -185,3 +185,49 @@ TEST(Menu, ExitAsksTheDeviceToQuit) {
     g.Click("BtExit");
     EXPECT_TRUE(g.device.quitRequested);
 }
+
+// The settings screen's edit button stays pressable while that screen slides
+// away; a press then must neither touch a screen that is gone nor strand the
+// name panel where no back button can close it.
+TEST(Menu, TheEditNameButtonWhileTheSettingsScreenSlidesAwayKeepsTheMenuWhole) {
+    struct Case {
+        const char* what;
+        bool paused;
+        bool backFirst;  // else the edit button twice
+    };
+    for (Case c : {Case{"back, then edit, in the menu", false, true}, Case{"back, then edit, in a pause", true, true},
+                   Case{"edit twice, in the menu", false, false}, Case{"edit twice, in a pause", true, false}}) {
+        SCOPED_TRACE(c.what);
+        TestGame g;
+        if (c.paused) {
+            g.StartGame();
+            g.Click("BtPausa");
+            g.StepSeconds(1);
+        } else {
+            g.ToMenu();
+        }
+        g.Click("BtConfigurar");
+        g.StepSeconds(1);
+        g.Click(c.backFirst ? "BtBack" : "BtEditar");
+        g.Step(3);
+        ASSERT_TRUE(g.Active("BtEditar")) << "the settings screen is still sliding";
+        g.Click("BtEditar");
+        g.StepSeconds(1);
+        EXPECT_EQ(GameControl::estado, c.paused ? Estado::pausa : Estado::inicio);
+        EXPECT_FALSE(g.Active("Canvas_Configurar"));
+        EXPECT_FALSE(GameControl::animandoCanvas);
+        if (c.backFirst) {
+            EXPECT_EQ(GameControl::CanvasActivado, nullptr);
+            EXPECT_FALSE(g.Active("Canvas_Nombre"));
+            EXPECT_TRUE(g.Active("Canvas_Menu"));
+            EXPECT_FALSE(g.Active("Canvas_BtBack"));
+        } else {
+            EXPECT_EQ(GameControl::CanvasActivado, g.Find("Canvas_Nombre"));
+            EXPECT_TRUE(g.Active("Canvas_Nombre"));
+            EXPECT_TRUE(g.Active("Canvas_BtBack"));
+            g.Click("BtBack");
+            g.StepSeconds(1);
+            EXPECT_FALSE(g.Active("Canvas_Nombre")) << "back closes the name panel";
+        }
+    }
+}
