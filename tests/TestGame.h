@@ -7,18 +7,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/GameRun.h"
 #include "game/GameControl.h"
-#include "platform/AudioRecorder.h"
 #include "platform/MemoryStore.h"
-#include "platform/Random.h"
-#include "platform/RecordingDevice.h"
-#include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
-#include "platform/headless/HeadlessDevice.h"
-#include "scene/GameSceneBuilder.h"
-#include "services/HouseAdverts.h"
-#include "services/Publicidad.h"
 
 class TestGame {
 public:
@@ -32,38 +25,26 @@ public:
     TestGame() : TestGame(Options{}) {}
     explicit TestGame(Options options, std::shared_ptr<MemoryStore> sharedStore = nullptr)
         : store(sharedStore ? std::move(sharedStore) : std::make_shared<MemoryStore>()),
-          headless(options.language),
-          device(headless),
-          ads(HouseAdverts::Timing{1.0f, 2.0f}) {
-        if (options.returningPlayer && !store->HasKey("MostrarAlInicio")) store->SetInt("MostrarAlInicio", 0);
-        Random::InitState(options.seed);
-        Services services;
-        services.store = store.get();
-        services.device = &device;
-        services.audio = &audio;
-        services.ads = &ads;
-        scene = std::make_unique<Scene>(services);
-        GameSceneBuilder::Build(*scene);
-    }
-    ~TestGame() {
-        scene.reset();
-        Publicidad::ResetClassState();
-    }
+          run(Started(options, store)),
+          headless(run->headless()),
+          device(run->device()),
+          audio(run->audio()),
+          ads(run->adverts()),
+          scene(&run->scene()) {}
 
     std::shared_ptr<MemoryStore> store;
-    HeadlessDevice headless;
-    RecordingDevice device;
-    AudioRecorder audio;
-    HouseAdverts ads;  // as in a headless run: arrives after 1 s, closes itself after 2 s
-    std::unique_ptr<Scene> scene;
-    float dt = 1.0f / 60.0f;
+    // The game as the app runs it, with a memory store and the headless
+    // adverts (they arrive after 1 s and close themselves after 2 s).
+    std::unique_ptr<GameRun> run;
+    HeadlessDevice& headless;
+    RecordingDevice& device;
+    AudioRecorder& audio;
+    HouseAdverts& ads;
+    Scene* scene;
+    const float dt = 1.0f / 60.0f;
 
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            audio.frameTime = dt;
-            scene->Step(dt, [this] { ads.Update(); });
-            audio.Update();
-        }
+        for (int i = 0; i < frames; ++i) run->Step();
     }
     void StepSeconds(double seconds) {
         double end = Time::time + seconds;
@@ -95,31 +76,19 @@ public:
     bool Active(const std::string& name) const { return Find(name)->activeInHierarchy(); }
     GameControl& gc() const { return *Get<GameControl>("GameControl"); }
 
-    // Taps take effect within the frame: the tap lands at the frame's input step.
+    // Taps take effect within the step: the tap lands at the step's input phase.
     void Click(const std::string& name) {
         GameObject* g = Find(name);
-        scene->Step(dt, [&] {
-            ads.Update();
-            scene->ui.Tap(*g, nextPointer_++);
-        });
-        audio.Update();
+        run->Step([&] { scene->ui.Tap(*g, nextPointer_++); });
     }
     void Down(const std::string& name) {
         GameObject* g = Find(name);
         held_ = nextPointer_++;
-        scene->Step(dt, [&] {
-            ads.Update();
-            scene->ui.PressAt(*g, held_);
-        });
-        audio.Update();
+        run->Step([&] { scene->ui.PressAt(*g, held_); });
     }
     void Up(const std::string& name) {
         GameObject* g = Find(name);
-        scene->Step(dt, [&] {
-            ads.Update();
-            scene->ui.ReleaseAt(*g, held_);
-        });
-        audio.Update();
+        run->Step([&] { scene->ui.ReleaseAt(*g, held_); });
     }
 
     // From start-up to the menu (returning player), then into play.
@@ -141,6 +110,17 @@ public:
     }
 
 private:
+    static std::unique_ptr<GameRun> Started(const Options& options, const std::shared_ptr<MemoryStore>& store) {
+        if (options.returningPlayer && !store->HasKey("MostrarAlInicio")) store->SetInt("MostrarAlInicio", 0);
+        RunSetup setup;
+        setup.seed = options.seed;
+        setup.systemLanguage = options.language;
+        setup.store = store;
+        auto run = std::make_unique<GameRun>();
+        std::string error;
+        if (!run->Start(std::move(setup), error)) throw std::runtime_error(error);
+        return run;
+    }
     int nextPointer_ = 100;
     int held_ = 0;
 };

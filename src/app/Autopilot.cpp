@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "app/GameSession.h"
+#include "app/GameRun.h"
 #include "dragon/DragonControl.h"
 #include "app/StateDump.h"
 #include "platform/Button.h"
@@ -44,8 +44,8 @@ float TurnRate() { return 1.0f / std::max(Time::deltaTime, 0.001f); }
 float TurnRadius() { return kCruise / (TurnRate() * Mathf::Deg2Rad); }
 }  // namespace
 
-Autopilot::Autopilot(GameSession& session) : Autopilot(session, std::cout) {}
-Autopilot::Autopilot(GameSession& session, std::ostream& out) : session_(session), out_(out) {}
+Autopilot::Autopilot(GameRun& run) : Autopilot(run, std::cout) {}
+Autopilot::Autopilot(GameRun& run, std::ostream& out) : run_(run), out_(out) {}
 
 Autopilot::~Autopilot() {
     // A run flown by the pilot closes with its tally.
@@ -60,7 +60,7 @@ Autopilot::~Autopilot() {
 GameObject* Autopilot::Named(const char* name) const {
     ObjRef& known = named_[name];
     if (!known) {
-        auto found = session_.scene().FindAll(name);
+        auto found = run_.scene().FindAll(name);
         if (found.size() == 1) known = found.front();
     }
     return known.get();
@@ -81,7 +81,7 @@ void Autopilot::Tap(GameObject* g) {
     // A player needs a moment between taps; so does the pilot.
     if (Time::time < nextTap_) return;
     nextTap_ = Time::time + 0.5;
-    session_.scene().ui.Tap(*g, pointer_++);
+    run_.scene().ui.Tap(*g, pointer_++);
 }
 
 void Autopilot::Act() {
@@ -116,7 +116,7 @@ void Autopilot::FollowTheGame() {
 }
 
 void Autopilot::Dump() {
-    std::string line = StateDump::Build(session_);
+    std::string line = StateDump::Build(run_);
     if (line.empty() || line.back() != '}') return;
     bool inGame = GameControl::estado == GameControl::Estado::play || GameControl::estado == GameControl::Estado::pausa;
     int villages = summary_.villagesDestroyed + (inGame ? GameControl::aldeas_destruidas_partida : 0);
@@ -155,8 +155,8 @@ void Autopilot::KeepSpeed() {
     auto r = rect->DrawnRect();
     float fraction = (want - slider->minValue) / (slider->maxValue - slider->minValue);
     Vec2 at{r.x0 + fraction * r.width(), (r.y0 + r.y1) * 0.5f};
-    session_.scene().ui.PointerDown(pointer_, at);
-    session_.scene().ui.PointerUp(pointer_++, at);
+    run_.scene().ui.PointerDown(pointer_, at);
+    run_.scene().ui.PointerUp(pointer_++, at);
 }
 
 void Autopilot::Fly() {
@@ -271,14 +271,14 @@ Autopilot::Target Autopilot::ChooseTarget(Vec3 mouth, Vec3 forward) const {
 }
 
 void Autopilot::Steer(float horizontal, float vertical) {
-    if (session_.store().GetString("control") == "acelerometro") {
+    if (run_.store().GetString("control") == "acelerometro") {
         // The tilt that reads as this steering, with the device held upright-ish.
         float c30 = std::cos(30 * Mathf::Deg2Rad);
-        session_.device().acceleration = Vec3{horizontal / 1.5f, vertical / (1.5f * c30), 0};
+        run_.device().acceleration = Vec3{horizontal / 1.5f, vertical / (1.5f * c30), 0};
         return;
     }
-    session_.scene().input.SetAxis("Horizontal", horizontal);
-    session_.scene().input.SetAxis("Vertical", vertical);
+    run_.scene().input.SetAxis("Horizontal", horizontal);
+    run_.scene().input.SetAxis("Vertical", vertical);
 }
 
 void Autopilot::Breath(bool on) {
@@ -288,7 +288,7 @@ void Autopilot::Breath(bool on) {
     if (on && !button->activeInHierarchy()) return;
     breathing_ = on;
     if (on)
-        session_.scene().ui.PressAt(*button, kBreathPointer);
+        run_.scene().ui.PressAt(*button, kBreathPointer);
     else
-        session_.scene().ui.ReleaseAt(*button, kBreathPointer);
+        run_.scene().ui.ReleaseAt(*button, kBreathPointer);
 }

@@ -7,7 +7,7 @@
 #include "platform/Math.h"
 
 class GameObject;
-class GameSession;
+class GameRun;
 class Terreno;
 
 // A player made of code: starts games, sets the speed, picks a village and
@@ -22,8 +22,8 @@ class Terreno;
 // and a last one when the run ends.
 class Autopilot {
 public:
-    explicit Autopilot(GameSession& session);
-    Autopilot(GameSession& session, std::ostream& out);
+    explicit Autopilot(GameRun& run);
+    Autopilot(GameRun& run, std::ostream& out);
     ~Autopilot();
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
@@ -67,7 +67,7 @@ private:
     GameObject* Named(const char* name) const;
     GameControl* Controller() const;
 
-    GameSession& session_;
+    GameRun& run_;
     std::ostream& out_;
     // The scene's objects by name, looked up again only once gone.
     mutable std::map<std::string, ObjRef> named_;

@@ -40,11 +40,14 @@ const char* CommandLine::Usage() {
            "  --records-url URL   base address of the records server\n"
            "  --seed N            seed of every random draw\n"
            "  --headless          no window, no audio device, fixed frame time\n"
-           "  --dt SECONDS        frame time of a headless run (default 0.0166667)\n"
+           "  --dt SECONDS        the game's fixed step, in a window too (default 0.0166667)\n"
            "  --seconds N         end the run after N seconds of game time\n"
            "  --script FILE       run the actions of FILE at their times\n"
            "  --autopilot         the dragon plays by itself\n"
            "  --fullscreen, --windowed, --size WxH\n"
+           "  --fps-cap N         at most N drawn frames a second in a window\n"
+           "  --record FILE       write a script that reproduces this run\n"
+           "  --replay FILE       run a recorded game headless and print one dump at its end\n"
            "  --help, --version\n";
 }
 
@@ -105,6 +108,16 @@ bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& er
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!ParseSize(v, out.width, out.height)) return error = "option --size takes WxH, e.g. 1280x720, not '" + v + "'", false;
+        } else if (a == "--fps-cap") {
+            std::uint64_t n;
+            if (!value(v)) return false;
+            if (!ParseUnsigned(v, n) || n < 1 || n > 1000)
+                return error = "option --fps-cap takes frames a second from 1 to 1000, not '" + v + "'", false;
+            out.fpsCap = static_cast<int>(n);
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "option " + a + " needs a file", false;
+            (a == "--record" ? out.record : out.replay) = v;
         } else if (a == "--bench-fps" || a == "--bench-clear") {
             double d;
             if (!value(v)) return false;

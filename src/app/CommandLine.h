@@ -16,6 +16,9 @@ struct CommandLine {
     bool autopilot = false;
     bool fullscreen = false;
     int width = 1280, height = 720;
+    int fpsCap = 0;                 // drawn frames a second at most; 0: the display's rate
+    std::string record;             // write a script that reproduces the run
+    std::string replay;             // run a recorded game headless
     bool help = false, version = false;
     // Frame-rate measurements of a window run (not in the usage text; scripts/bench uses them):
     // seconds of play to time, and seconds of an empty window that only clears.

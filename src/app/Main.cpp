@@ -3,12 +3,10 @@
 #include <iostream>
 #include <memory>
 
-#include "app/Autopilot.h"
 #include "app/CommandLine.h"
-#include "app/GameSession.h"
+#include "app/GameRun.h"
+#include "app/RunLoop.h"
 #include "app/Script.h"
-#include "app/ScriptRunner.h"
-#include "platform/Time.h"
 
 #ifndef EMBERKEEP_VERSION
 #define EMBERKEEP_VERSION "dev"
@@ -16,28 +14,15 @@
 
 namespace {
 int RunHeadless(const CommandLine& options, std::vector<ScriptAction> actions) {
-    GameSession session;
+    RunSetup setup = RunSetup::FromCommandLine(options);
+    setup.script = std::move(actions);
+    GameRun run;
     std::string error;
-    if (!session.Start(options, nullptr, nullptr, error)) {
+    if (!run.Start(std::move(setup), error)) {
         std::cerr << "emberkeep: " << error << "\n";
         return 1;
     }
-    ScriptRunner runner(session, std::move(actions), std::cout);
-    Autopilot pilot(session);
-    for (;;) {
-        if (options.seconds && Time::time >= *options.seconds - 1e-9) break;
-        ScriptRunner::Result result = ScriptRunner::Result::Continue;
-        session.Frame(options.dt, [&] {
-            result = runner.RunDue();
-            if (options.autopilot) pilot.Act();
-        });
-        if (result == ScriptRunner::Result::Error) {
-            std::cerr << "emberkeep: " << runner.error() << "\n";
-            return 2;
-        }
-        if (result == ScriptRunner::Result::Quit || session.quitRequested()) break;
-    }
-    return 0;
+    return RunLoop::Run(run, nullptr);
 }
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/GameSession.h"
+#include "app/GameRun.h"
 #include "app/Json.h"
 #include "app/StateDump.h"
 #include "platform/Button.h"
@@ -12,8 +12,8 @@
 #include "platform/Time.h"
 #include "platform/Toggle.h"
 
-ScriptRunner::ScriptRunner(GameSession& session, std::vector<ScriptAction> actions, std::ostream& out)
-    : session_(session), actions_(std::move(actions)), out_(out) {}
+ScriptRunner::ScriptRunner(GameRun& run, std::vector<ScriptAction> actions, std::ostream& out)
+    : run_(run), actions_(std::move(actions)), out_(out) {}
 
 std::string ScriptRunner::TakeScreenshotRequest() {
     std::string s;
@@ -35,7 +35,7 @@ ScriptRunner::Result ScriptRunner::Fail(const ScriptAction& a, const std::string
 }
 
 bool ScriptRunner::Resolve(const ScriptAction& a, GameObject*& out, bool& ambiguous) {
-    Scene& scene = session_.scene();
+    Scene& scene = run_.scene();
     auto found = a.name.find('/') != std::string::npos ? scene.FindPath(a.name) : scene.FindAll(a.name);
     ambiguous = found.size() > 1;
     out = found.size() == 1 ? found.front() : nullptr;
@@ -68,11 +68,11 @@ void ScriptRunner::Inspect(const ScriptAction& a) {
 ScriptRunner::Result ScriptRunner::Run(const ScriptAction& a) {
     using K = ScriptAction::Kind;
     switch (a.kind) {
-        case K::Dump: out_ << StateDump::Build(session_) << "\n"; out_.flush(); return Result::Continue;
+        case K::Dump: out_ << StateDump::Build(run_) << "\n"; out_.flush(); return Result::Continue;
         case K::Inspect: Inspect(a); out_.flush(); return Result::Continue;
         case K::Quit: return Result::Quit;
-        case K::Axis: session_.scene().input.SetAxis(a.name, a.values[0]); return Result::Continue;
-        case K::Accel: session_.device().acceleration = Vec3{a.values[0], a.values[1], a.values[2]}; return Result::Continue;
+        case K::Axis: run_.scene().input.SetAxis(a.name, a.values[0]); return Result::Continue;
+        case K::Accel: run_.device().acceleration = Vec3{a.values[0], a.values[1], a.values[2]}; return Result::Continue;
         case K::Screenshot:
             if (!windowRun) {
                 std::cerr << "emberkeep: script line " << a.line << ": no window to take a screenshot of; skipped\n";
@@ -86,7 +86,7 @@ ScriptRunner::Result ScriptRunner::Run(const ScriptAction& a) {
     bool ambiguous = false;
     if (!Resolve(a, g, ambiguous)) return Fail(a, "no object named " + a.name);
     if (ambiguous) return Fail(a, "the name " + a.name + " fits several objects; give a path");
-    UiSystem& ui = session_.scene().ui;
+    UiSystem& ui = run_.scene().ui;
     switch (a.kind) {
         case K::Click:
             // A hidden button takes no tap; a visible one gets it unless something covers it.

@@ -7,7 +7,7 @@
 #include "app/Script.h"
 
 class GameObject;
-class GameSession;
+class GameRun;
 
 // Plays a script's actions into a running game, each at the first frame
 // whose time has reached it, in file order. Actions act as a player would:
@@ -16,7 +16,7 @@ class ScriptRunner {
 public:
     enum class Result { Continue, Quit, Error };
 
-    ScriptRunner(GameSession& session, std::vector<ScriptAction> actions, std::ostream& out);
+    ScriptRunner(GameRun& run, std::vector<ScriptAction> actions, std::ostream& out);
     // Runs the actions now due; call at the frame's input step.
     Result RunDue();
     const std::string& error() const { return error_; }
@@ -31,7 +31,7 @@ private:
     Result Fail(const ScriptAction& a, const std::string& why);
     void Inspect(const ScriptAction& a);
 
-    GameSession& session_;
+    GameRun& run_;
     std::vector<ScriptAction> actions_;
     std::ostream& out_;
     std::size_t next_ = 0;

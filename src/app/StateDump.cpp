@@ -3,7 +3,7 @@
 #include <sstream>
 #include <variant>
 
-#include "app/GameSession.h"
+#include "app/GameRun.h"
 #include "app/Json.h"
 #include "game/GameControl.h"
 #include "platform/AdvertSdk.h"
@@ -165,8 +165,8 @@ std::string Share(RecordingAndroidBridge* bridge) {
 }
 }  // namespace
 
-std::string StateDump::Build(GameSession& session) {
-    Scene& scene = session.scene();
+std::string StateDump::Build(GameRun& run) {
+    Scene& scene = run.scene();
     auto hosts = scene.FindAll("GameControl");
     GameControl& gc = *hosts.front()->GetComponent<GameControl>();
     SoundManager* sm = SoundManager::Instance;
@@ -189,9 +189,9 @@ std::string StateDump::Build(GameSession& session) {
     o << ",\"speed_traslate\":" << Json::Number(GameControl::speed_traslate) << ",\"ejeY\":" << GameControl::ejeY;
     o << ",\"aldeas_destruidas_partida\":" << GameControl::aldeas_destruidas_partida;
     o << ",\"tiles\":" << Tiles(gc);
-    o << ",\"prefs\":" << Prefs(session.store());
+    o << ",\"prefs\":" << Prefs(run.store());
     o << ",\"sounds\":[";
-    auto shots = session.audio().TakeOneShots();
+    auto shots = run.audio().TakeOneShots();
     for (std::size_t i = 0; i < shots.size(); ++i) o << (i ? "," : "") << Json::Quote(shots[i].clip);
     o << "]";
     AudioSource* breath = sm ? sm->audioSource_LanzarFuego : nullptr;
@@ -199,11 +199,11 @@ std::string StateDump::Build(GameSession& session) {
       << (breath && breath->isPlaying() && breath->clip() ? Json::Quote(breath->clip()->name) : "null");
     o << ",\"ambient\":" << Json::Quote(AmbientState(sm));
     o << ",\"urls\":[";
-    auto urls = session.device().TakeUrls();
+    auto urls = run.device().TakeUrls();
     for (std::size_t i = 0; i < urls.size(); ++i) o << (i ? "," : "") << Json::Quote(urls[i]);
     o << "]";
     o << ",\"share\":" << Share(dynamic_cast<RecordingAndroidBridge*>(scene.services.bridge));
-    AdvertSdk* ads = session.ads();
+    AdvertSdk* ads = run.ads();
     o << ",\"ads\":{\"loaded\":" << Bool(ads && ads->AnyLoaded()) << ",\"shown\":" << (ads ? ads->ShownCount() : 0)
       << "}";
     // Live scene objects, for the soak's check that nothing piles up from game to game.

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-class GameSession;
+class GameRun;
 
 // The state of the game as one JSON line (the dump of a scripted run).
 class StateDump {
 public:
-    static std::string Build(GameSession& session);
+    static std::string Build(GameRun& run);
 };

@@ -6,12 +6,10 @@
 #include "app/Script.h"
 
 #if defined(EMBERKEEP_DESKTOP) && __has_include("platform/sdl/SdlPlatform.h")
-#include "app/Autopilot.h"
-#include "app/GameSession.h"
-#include "app/ScriptRunner.h"
+#include "app/GameRun.h"
+#include "app/RunLoop.h"
 #include "app/WindowBench.h"
-#include "game/GameControl.h"
-#include "platform/Time.h"
+#include "app/WindowPresenter.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace {
@@ -34,7 +32,11 @@ std::unique_ptr<SdlPlatform> OpenWindow(const CommandLine& options) {
     platform->SetBindings(bindings);
     // Screenshots ask for their frame before it is drawn.
     platform->SetDirectDraw(true);
-    // A timed run shows frames as fast as they come.
+    // Frames come at the display's rate through vsync; the cap also holds
+    // them there where vsync does not wait (Xvfb). A timed run shows frames
+    // as fast as they come. None of this changes the game, which steps by
+    // its own clock.
+    platform->SetFrameCap(options.fpsCap > 0 ? options.fpsCap : platform->DisplayRate());
     if (options.benchFps || options.benchClear) {
         platform->SetVsync(false);
         platform->SetFrameCap(0);
@@ -65,52 +67,22 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
     if (options.benchClear) return RunClearOnly(*platform, *options.benchClear);
     if (bench) bench->Mark("window open");
 
-    GameSession session;
+    RunSetup setup = RunSetup::FromCommandLine(options);
+    setup.script = std::move(actions);
+    setup.device = &platform->device();
+    setup.mixer = &platform->audio();
+    GameRun run;
     std::string error;
-    if (!session.Start(options, &platform->device(), &platform->audio(), error)) {
+    if (!run.Start(std::move(setup), error)) {
         std::cerr << "emberkeep: " << error << "\n";
         return 1;
     }
     if (bench) bench->Mark("game built");
-    ScriptRunner runner(session, std::move(actions), std::cout);
-    runner.windowRun = true;
-    Autopilot pilot(session);
-    double last = platform->NowSeconds();
-    bool open = true, firstShown = false;
-    while (open) {
-        double now = platform->NowSeconds();
-        // A long stall (a dragged window) must not throw the dragon across the map.
-        float dt = static_cast<float>(std::min(0.1, std::max(0.001, now - last)));
-        last = now;
-        if (options.seconds && Time::time >= *options.seconds - 1e-9) break;
-        ScriptRunner::Result result = ScriptRunner::Result::Continue;
-        session.Frame(dt, [&] {
-            // The player's input reaches the game from its second frame: until
-            // the first frame's Start hooks have run, the panels and the game's
-            // function references are not set up (a focus change at start-up
-            // would press a pause button nobody can see).
-            if (Time::frameCount > 1) open = platform->PollEvents(session.scene());
-            result = runner.RunDue();
-            if (options.autopilot) pilot.Act();
-        });
-        std::string shot = runner.TakeScreenshotRequest();
-        if (!shot.empty()) platform->KeepNextFrame();
-        platform->Render(session.scene());
-        if (bench) {
-            bench->FrameShown(*platform, GameControl::estado == GameControl::Estado::play);
-            if (!firstShown) bench->Mark("first frame shown");
-        }
-        firstShown = true;
-        if (!shot.empty() && !platform->SaveScreenshot(shot))
-            std::cerr << "emberkeep: cannot write the screenshot " << shot << "\n";
-        if (result == ScriptRunner::Result::Error) {
-            std::cerr << "emberkeep: " << runner.error() << "\n";
-            return 2;
-        }
-        if (result == ScriptRunner::Result::Quit || session.quitRequested() || (bench && bench->done())) break;
-    }
-    if (bench) ReportBench(*bench, *platform);
-    return 0;
+    WindowPresenter presenter(*platform, bench);
+    run.SetPresenter(&presenter);
+    int status = RunLoop::Run(run, &presenter);
+    if (bench && status == 0) ReportBench(*bench, *platform);
+    return status;
 }
 #else
 int RunWindow(const CommandLine&, std::vector<ScriptAction>) {

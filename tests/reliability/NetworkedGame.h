@@ -1,6 +1,6 @@
 #pragma once
-// The whole headless game with a real HTTP client, polled in every frame as
-// the app polls it. It can be stepped in real time (a frame per 1/60 s of
+// The whole headless game with its real HTTP client, polled in every step as
+// in the app. It can be stepped in real time (a frame per 1/60 s of
 // wall time) so that replies arrive while frames go on, and it keeps how many
 // frames ran and how long the longest took.
 #include <algorithm>
@@ -10,19 +10,16 @@
 #include <thread>
 
 #include "TestGame.h"
-#include "platform/sdl/CurlHttpClient.h"
 #include "screens/CanvasRecords.h"
 
 class NetworkedGame {
 public:
     NetworkedGame(const std::string& recordsUrl, const std::string& nombre, int best)
         : game(TestGame::Options{}, Stored(nombre, best)) {
-        game.scene->services.http = &http;
         // After the scene's construction, which clears the class-wide fields.
         CanvasRecords::baseUrl = recordsUrl;
     }
 
-    CurlHttpClient http;
     TestGame game;
 
     struct Frames {
@@ -32,19 +29,15 @@ public:
     Frames frames;  // since the last ResetFrames()
     void ResetFrames() { frames = {}; }
 
-    // One frame as the app runs it: the client's poll, then the scene's step.
+    // One step as the app runs it.
     void Step() {
         auto start = std::chrono::steady_clock::now();
-        http.Poll();
         game.Step();
         std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         ++frames.count;
         frames.longestMs = std::max(frames.longestMs, took.count());
     }
-    void Click(const std::string& name) {
-        http.Poll();
-        game.Click(name);
-    }
+    void Click(const std::string& name) { game.Click(name); }
     // Game time only, as fast as it goes: for slides and notices.
     void StepSeconds(double seconds) {
         double end = Time::time + seconds;

@@ -10,6 +10,7 @@
 #include "RecordsServer.h"
 #include "ScreensGame.h"
 #include "platform/HttpClient.h"
+#include "platform/sdl/CurlHttpClient.h"
 
 namespace {
 class ServerFolder {

@@ -1,7 +1,6 @@
 #pragma once
-// The whole game with the services the menu screens reach beyond the device:
-// a real HTTP client (polled every frame, as the app does) and a recording
-// Android bridge.
+// The whole game as the menu screens see it beyond the device: the run's HTTP
+// client (polled every step, as in the app) and its recording Android bridge.
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -11,7 +10,6 @@
 #include "TestGame.h"
 #include "platform/RecordingAndroidBridge.h"
 #include "platform/Text.h"
-#include "platform/sdl/CurlHttpClient.h"
 #include "screens/CanvasRecords.h"
 #include "services/Idiomas.h"
 #include "services/SoundManager.h"
@@ -20,22 +18,14 @@ class ScreensGame {
 public:
     // `prepare` writes stored settings before the scene is built.
     template <typename F>
-    explicit ScreensGame(F&& prepare, TestGame::Options options = {}) : game(options, Prepared(prepare)) {
-        game.scene->services.http = &http;
-        game.scene->services.bridge = &bridge;
-    }
+    explicit ScreensGame(F&& prepare, TestGame::Options options = {})
+        : game(options, Prepared(prepare)), bridge(dynamic_cast<RecordingAndroidBridge&>(game.run->bridge())) {}
     ScreensGame() : ScreensGame([](MemoryStore&) {}) {}
 
-    CurlHttpClient http;
-    RecordingAndroidBridge bridge;
     TestGame game;
+    RecordingAndroidBridge& bridge;
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            http.Poll();
-            game.Step();
-        }
-    }
+    void Step(int frames = 1) { game.Step(frames); }
     void StepSeconds(double seconds) {
         double end = Time::time + seconds;
         while (Time::time < end - 1e-9) Step();
@@ -62,10 +52,7 @@ public:
         }
         return true;
     }
-    void Click(const std::string& name) {
-        http.Poll();
-        game.Click(name);
-    }
+    void Click(const std::string& name) { game.Click(name); }
     // Taps a menu button and lets its panel slide finish.
     void Open(const std::string& button) {
         Click(button);

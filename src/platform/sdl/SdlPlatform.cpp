@@ -186,6 +186,12 @@ double SdlPlatform::NowSeconds() const {
 
 void SdlPlatform::SetFrameCap(int fps) { limiter_.SetRate(fps); }
 
+int SdlPlatform::DisplayRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
 void SdlPlatform::SetVsync(bool on) {
     // Late frames tear rather than wait a whole refresh, where the driver allows it.
     if (on && SDL_GL_SetSwapInterval(-1) == 0) return;

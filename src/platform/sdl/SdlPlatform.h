@@ -52,6 +52,8 @@ public:
     void KeepNextFrame();
     double NowSeconds() const;
     void SetFrameCap(int fps);  // 0: uncapped
+    // The refresh rate of the window's display; 60 where it does not say.
+    int DisplayRate() const;
     void SetVsync(bool on);
 
     void ToggleFullscreen();

@@ -1,0 +1,175 @@
+#include "app/GameRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Autopilot.h"
+#include "app/CommandLine.h"
+#include "app/EmbeddedRecordsClient.h"
+#include "app/Presenter.h"
+#include "app/ScriptRunner.h"
+#include "platform/AdvertSdk.h"
+#include "platform/Canvas.h"
+#include "platform/HttpClient.h"
+#include "platform/Random.h"
+#include "platform/RecordingAndroidBridge.h"
+#include "platform/Time.h"
+#include "scene/GameSceneBuilder.h"
+#include "services/Publicidad.h"
+#include "screens/CanvasRecords.h"
+#include "platform/sdl/SqliteStore.h"
+#if defined(EMBERKEEP_DESKTOP)
+#include "platform/sdl/DesktopShare.h"
+#define EK_HAVE_DESKTOP_SHARE 1
+#endif
+#include "platform/sdl/CurlHttpClient.h"
+
+RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
+    RunSetup s;
+    // Without a seed, the clock picks one.
+    s.seed = options.seed ? *options.seed
+                          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    s.dt = options.dt;
+    if (options.lang == "es") s.language = SystemLanguage::Spanish;
+    if (options.lang == "en") s.language = SystemLanguage::English;
+    s.dataDir = options.dataDir.empty() ? GameRun::DefaultDataDir() : options.dataDir;
+    s.recordsUrl = options.recordsUrl;
+    s.embeddedRecords = true;
+    // Headless adverts arrive 1 s after the request and close themselves 2 s
+    // after showing; on the desktop the player closes them.
+    s.adverts.arrival = options.headless ? 1.0f : 1.5f;
+    s.adverts.autoClose = options.headless ? 2.0f : 0.0f;
+    s.width = options.width;
+    s.height = options.height;
+    s.windowRun = !options.headless;
+    s.autopilot = options.autopilot;
+    s.seconds = options.seconds;
+    return s;
+}
+
+GameRun::GameRun() = default;
+
+GameRun::~GameRun() {
+    pilot_.reset();
+    runner_.reset();
+    // The scene's components reach the services as they go; the advert slot is
+    // held class-wide and must go before its network.
+    scene_.reset();
+    Publicidad::ResetClassState();
+}
+
+std::string GameRun::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/emberkeep";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/emberkeep";
+    return ".emberkeep";
+}
+
+std::ostream& GameRun::out() { return setup_.out ? *setup_.out : std::cout; }
+AdvertSdk* GameRun::ads() { return ads_.get(); }
+
+void GameRun::StartRecords() {
+    recordsUrl_ = setup_.recordsUrl;
+    if (!setup_.network) return;
+    if (!setup_.recordsUrl.empty() || !setup_.embeddedRecords || setup_.dataDir.empty()) {
+        http_ = std::make_unique<CurlHttpClient>();
+        return;
+    }
+    // No shared table given: the game keeps its own and asks it in-process,
+    // through the same client interface as a table over the network.
+    std::string error;
+    http_ = EmbeddedRecordsClient::Open(setup_.dataDir + "/records.db", &error);
+    if (!http_) {
+        std::cerr << "emberkeep: the local records table is not available: " << error << "\n";
+        http_ = std::make_unique<CurlHttpClient>();
+        return;
+    }
+    recordsUrl_ = EmbeddedRecordsClient::kBaseUrl;
+}
+
+bool GameRun::OpenStore(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create the data folder " + dir + ": " + ec.message();
+        return false;
+    }
+    std::string message;
+    std::unique_ptr<KeyValueStore> opened = SqliteStore::Open(dir + "/settings.db", &message);
+    if (!message.empty()) std::cerr << "emberkeep: " << message << "\n";
+    if (!opened) {
+        error = "cannot open the settings in " + dir;
+        return false;
+    }
+    store_ = std::move(opened);
+    return true;
+}
+
+bool GameRun::Start(RunSetup setup, std::string& error) {
+    setup_ = std::move(setup);
+    if (setup_.store)
+        store_ = setup_.store;
+    else if (!OpenStore(setup_.dataDir, error))
+        return false;
+
+    headless_ = HeadlessDevice(setup_.systemLanguage ? *setup_.systemLanguage : HeadlessDevice::FromEnvironment());
+    device_ = std::make_unique<RecordingDevice>(setup_.device ? *setup_.device : headless_);
+    device_->language = setup_.language;
+    audio_ = AudioRecorder(setup_.mixer);
+    StartRecords();
+    ads_ = std::make_unique<HouseAdverts>(setup_.adverts);
+    Random::InitState(setup_.seed);
+
+    Services services;
+    services.store = store_.get();
+    services.device = device_.get();
+    services.audio = &audio_;
+    services.http = http_.get();
+    // The share sheet: recorded for the dumps, and on the desktop carried out too.
+#ifdef EK_HAVE_DESKTOP_SHARE
+    if (setup_.device) bridge_ = std::make_unique<DesktopShare>(*device_);
+#endif
+    if (!bridge_) bridge_ = std::make_unique<RecordingAndroidBridge>();
+    services.bridge = bridge_.get();
+    services.ads = ads_.get();
+    scene_ = std::make_unique<Scene>(services);
+    GameSceneBuilder::Build(*scene_);
+    // After the build, which puts the class-wide fields back to their defaults.
+    CanvasRecords::baseUrl = recordsUrl_;
+    if (!setup_.script.empty()) {
+        runner_ = std::make_unique<ScriptRunner>(*this, std::move(setup_.script), out());
+        runner_->windowRun = setup_.windowRun;
+    }
+    if (setup_.autopilot) pilot_ = std::make_unique<Autopilot>(*this, out());
+    return true;
+}
+
+void GameRun::Step(const std::function<void()>& input) {
+    audio_.frameTime = setup_.dt;
+    scene_->Step(setup_.dt, [&] {
+        if (http_) http_->Poll();
+        ads_->Update();
+        // The player's input reaches the game from its second step: until the
+        // first step's Start hooks have run, the panels and the game's function
+        // references are not set up (a focus change at start-up would press a
+        // pause button nobody can see).
+        if (presenter_ && Time::frameCount > 1 && !presenter_->Input(*this)) stopped_ = true;
+        if (runner_) {
+            ScriptRunner::Result r = runner_->RunDue();
+            if (r == ScriptRunner::Result::Quit) quit_ = true;
+            if (r == ScriptRunner::Result::Error) error_ = runner_->error();
+        }
+        if (input) input();
+        if (pilot_) pilot_->Act();
+    });
+    audio_.Update();
+    ++steps_;
+}
+
+bool GameRun::Finished() const {
+    if (quit_ || stopped_ || failed() || quitRequested()) return true;
+    // A headless script without an end time ends with its last action.
+    if (!setup_.seconds && !setup_.windowRun && runner_ && runner_->done()) return true;
+    return setup_.seconds && Time::time >= *setup_.seconds - 1e-9;
+}

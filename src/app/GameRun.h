@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+#include "platform/AudioRecorder.h"
+#include "platform/RecordingDevice.h"
+#include "platform/Scene.h"
+#include "platform/headless/HeadlessDevice.h"
+#include "services/HouseAdverts.h"
+
+class AndroidBridge;
+class Autopilot;
+struct CommandLine;
+class HttpClient;
+class KeyValueStore;
+class Presenter;
+class ScriptRunner;
+
+// What a run is made of; the app fills it from the command line, tests and
+// benches from what they need.
+struct RunSetup {
+    std::uint64_t seed = 1;
+    float dt = 1.0f / 60.0f;
+    std::optional<SystemLanguage> language;        // chosen over the system's (--lang)
+    std::optional<SystemLanguage> systemLanguage;  // of a headless device; none: from the environment
+    // The settings; none: settings.db in `dataDir`.
+    std::shared_ptr<KeyValueStore> store;
+    std::string dataDir;
+    // Where the records screen sends its requests; empty with `embeddedRecords`:
+    // the game's own table in the data folder, asked in-process; else nowhere.
+    std::string recordsUrl;
+    bool embeddedRecords = false;
+    // A real HTTP client, polled every step; off only where a run must not
+    // reach the network at all.
+    bool network = true;
+    HouseAdverts::Timing adverts{1.0f, 2.0f};
+    int width = 1280, height = 720;
+    // The desktop's device and mixer; null for a headless run.
+    Device* device = nullptr;
+    AudioBackend* mixer = nullptr;
+    // A script, the autopilot, and where their dumps go.
+    std::vector<ScriptAction> script;
+    bool windowRun = false;
+    bool autopilot = false;
+    std::ostream* out = nullptr;  // null: stdout
+    // Ends the run at this game time.
+    std::optional<double> seconds;
+
+    static RunSetup FromCommandLine(const CommandLine& options);
+};
+
+// One run of the game: its services, its scene, its script and autopilot,
+// and the simulation step. The app's window and headless runs, the tests and
+// the benches all step the game through this.
+class GameRun {
+public:
+    GameRun();
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    bool Start(RunSetup setup, std::string& error);
+
+    // One simulation step of dt. `input` runs at the step's input phase,
+    // after the script and before the autopilot.
+    void Step(const std::function<void()>& input = {});
+    // Whether the run is over: a quit, the end of its time, a script error,
+    // or the game asking to quit. Checked before each step.
+    bool Finished() const;
+    // A script that failed: its message (the run ends with status 2).
+    const std::string& error() const { return error_; }
+    bool failed() const { return !error_.empty(); }
+
+    float dt() const { return setup_.dt; }
+    std::uint64_t steps() const { return steps_; }
+    const RunSetup& setup() const { return setup_; }
+    Scene& scene() { return *scene_; }
+    KeyValueStore& store() { return *store_; }
+    AudioRecorder& audio() { return audio_; }
+    RecordingDevice& device() { return *device_; }
+    HeadlessDevice& headless() { return headless_; }
+    HouseAdverts& adverts() { return *ads_; }
+    AdvertSdk* ads();
+    HttpClient* http() { return http_.get(); }
+    AndroidBridge& bridge() { return *bridge_; }
+    ScriptRunner* script() { return runner_.get(); }
+    Autopilot* autopilot() { return pilot_.get(); }
+    std::ostream& out();
+    bool quitRequested() const { return device_ && device_->quitRequested; }
+    std::string dataDir() const { return setup_.dataDir; }
+    // Where the records screen sends its requests.
+    const std::string& recordsUrl() const { return recordsUrl_; }
+    // Ends the run after the current step (the window was closed).
+    void Stop() { stopped_ = true; }
+    // The window whose input each step reads first; null for headless.
+    void SetPresenter(Presenter* p) { presenter_ = p; }
+
+    static std::string DefaultDataDir();
+
+private:
+    bool OpenStore(const std::string& dir, std::string& error);
+    void StartRecords();
+
+    RunSetup setup_;
+    HeadlessDevice headless_;
+    std::unique_ptr<RecordingDevice> device_;
+    AudioRecorder audio_;
+    std::shared_ptr<KeyValueStore> store_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<AndroidBridge> bridge_;
+    std::unique_ptr<HouseAdverts> ads_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<ScriptRunner> runner_;
+    std::unique_ptr<Autopilot> pilot_;
+    Presenter* presenter_ = nullptr;
+    std::string recordsUrl_;
+    std::string error_;
+    std::uint64_t steps_ = 0;
+    bool quit_ = false;
+    bool stopped_ = false;
+};
