@@ -160,7 +160,10 @@ TEST(BreathHits, AVillagerAndABatBurntInTheSameFrameGiveAThousandPointsAndTenSec
     BreathRange::PlaceAt(archer, r.InFlames(9, -0.7f));
     BreathRange::PlaceAt(bat, r.InFlames(9, 0.7f));
     const float clock = GameControl::tiempo;
+    r.game.Sounds();
     r.game.Step();
+    auto heard = r.game.Sounds();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "quemar"), 2) << "each burns with its own sound";
     EXPECT_TRUE(r.VillagerRecord(20).capturado);
     EXPECT_TRUE(bat.GetComponent<Murcielago>()->capturado);
     EXPECT_EQ(GameControl::puntos, 1000);

@@ -15,6 +15,11 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
     for (Case c : {Case{"--bogus", "--bogus"}, Case{"--headless --dt", "--dt"}, Case{"--headless --dt -1", "--dt"},
                    Case{"--headless --seconds abc", "--seconds"}, Case{"--lang fr", "--lang"},
                    Case{"--seed -3", "--seed"}, Case{"--size 12", "--size"},
+                   // Headless, so that a size wrongly taken ends in a short run, not a window.
+                   Case{"--headless --seconds 0.1 --size 800x10", "--size"},
+                   Case{"--headless --seconds 0.1 --size 10x800", "--size"},
+                   Case{"--headless --seconds 0.1 --size 800x63", "--size"},
+                   Case{"--headless --seconds 0.1 --size 800x16385", "--size"},
                    Case{"--records-url ftp://x", "--records-url"},
                    // A frame time this small would step for ever before --seconds.
                    Case{"--headless --dt 0.00009 --seconds 0.001", "--dt"},

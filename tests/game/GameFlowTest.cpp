@@ -3,8 +3,10 @@
 
 #include "TestGame.h"
 #include "platform/Animator.h"
+#include "platform/AudioSource.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
+#include "services/SoundManager.h"
 
 using Estado = GameControl::Estado;
 
@@ -158,6 +160,22 @@ TEST(GameEnd, ClockAtZeroEndsTheGameLandsTheDragonAndBringsTheMenuBack) {
     auto sounds = g.Sounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "superado"), sounds.end());
     EXPECT_EQ(GameControl::puntos, 1500) << "the score keeps its end value";
+}
+
+TEST(GameEnd, TheAmbientSoundIsPausedFromTheEndThroughTheLandingAndTheGameOverMenu) {
+    TestGame g;
+    g.StartGame();
+    AudioSource& ambient = *SoundManager::Instance->audioSource;
+    ASSERT_EQ(ambient.state(), AudioSource::State::Playing);
+    GameControl::tiempo = 0.01f;
+    g.Step();
+    ASSERT_EQ(GameControl::estado, Estado::gameover);
+    EXPECT_EQ(ambient.state(), AudioSource::State::Paused) << "at the end";
+    g.StepSeconds(1.5);
+    EXPECT_EQ(ambient.state(), AudioSource::State::Paused) << "during the landing";
+    g.StepSeconds(2.5);
+    ASSERT_TRUE(Shown(g, "Canvas_Gameover"));
+    EXPECT_EQ(ambient.state(), AudioSource::State::Paused) << "on the game-over menu";
 }
 
 TEST(GameEnd, BestScoreStoredOnlyWhenStrictlyBeaten) {

@@ -1,9 +1,12 @@
 // Opening and closing the menu screens, notices, the sound switch and exit.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestGame.h"
 #include "platform/AudioSource.h"
 #include "platform/Image.h"
+#include "platform/InputField.h"
 #include "services/Publicidad.h"
 #include "services/SoundManager.h"
 
@@ -52,6 +55,85 @@ TEST(Menu, EachScreenButtonOpensItsScreenOverTheBackgroundAndBackCloses) {
         EXPECT_EQ(GameControl::CanvasActivado, nullptr);
         EXPECT_EQ(SoundManager::Instance->audioSource->state(), AudioSource::State::Playing)
             << "back in the menu state starts the ambient sound again";
+    }
+}
+
+TEST(Menu, EveryButtonSoundsOneClick) {
+    using Reach = std::function<void(TestGame&)>;
+    struct Case {
+        const char* button;
+        Reach reach;                                    // brings the button on screen
+        std::function<void(MemoryStore&)> prepare = {};  // stored before the game starts
+    };
+    const Reach menu = [](TestGame& g) { g.ToMenu(); };
+    auto onScreen = [](const char* opener, Reach then = {}) {
+        return [opener, then](TestGame& g) {
+            g.ToMenu();
+            g.Click(opener);
+            g.StepSeconds(1);
+            if (g.Active("Canvas_Publicidad")) {
+                g.Click("BtCerrarPublicidad");
+                g.StepSeconds(0.5);
+            }
+            if (then) then(g);
+        };
+    };
+    const Case cases[] = {
+        {"BtPlay", menu},
+        {"BtPausa", [](TestGame& g) { g.StartGame(); }},
+        {"BtPlay",
+         [](TestGame& g) {
+             g.StartGame();
+             g.Click("BtPausa");
+             g.StepSeconds(1);
+         }},
+        {"BtCreditos", menu},
+        {"BtComoJugar", menu},
+        {"BtConfigurar", menu},
+        {"BtApariencia", menu},
+        {"BtMarket", menu},
+        {"BtRecords", menu},
+        {"BtSonido", menu, [](MemoryStore& s) { s.SetInt("volumen", 0); }},
+        {"BtBack", onScreen("BtCreditos")},
+        {"BtWeb", onScreen("BtCreditos")},
+        {"BtEmail", onScreen("BtCreditos")},
+        {"BtValorar", onScreen("BtCreditos")},
+        {"BtCompartir", onScreen("BtCreditos")},
+        {"BtAparienciaNext", onScreen("BtApariencia")},
+        {"BtAparienciaBack", onScreen("BtApariencia")},
+        // The first skin is always unlocked: browsing from the chosen one
+        // reaches it with its choose button shown.
+        {"GObtCambiar", onScreen("BtApariencia",
+                                 [](TestGame& g) {
+                                     g.Click("BtAparienciaNext");
+                                     g.Click("BtAparienciaNext");
+                                     g.Step();
+                                 }),
+         [](MemoryStore& s) {
+             s.SetInt("dragon_selected", 3);
+             s.SetInt("dragon_hielo", 1);
+         }},
+        {"toogle_vibracion", onScreen("BtConfigurar")},
+        {"toogle_invertir", onScreen("BtConfigurar")},
+        {"toogle_acelerometro", onScreen("BtConfigurar")},
+        {"BtGuardaNombre", onScreen("BtConfigurar",
+                                    [](TestGame& g) {
+                                        g.Click("BtEditar");
+                                        g.StepSeconds(1);
+                                        g.Get<InputField>("mainInputField")->SetText("Ana");
+                                    })},
+        {"Finmarrow", onScreen("BtMarket")},  // the centre item
+    };
+    for (const Case& c : cases) {
+        auto store = std::make_shared<MemoryStore>();
+        if (c.prepare) c.prepare(*store);
+        TestGame g(TestGame::Options{}, store);
+        c.reach(g);
+        ASSERT_TRUE(g.Active(c.button)) << c.button << " is not on screen";
+        g.Sounds();
+        g.Click(c.button);
+        auto heard = g.Sounds();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "boton"), 1) << c.button;
     }
 }
 

@@ -318,6 +318,10 @@ TEST(EngineRoutine, InvokeDiesWithTheObject) {
     f.host->Invoke("Boom", 0.5f);
     f.Frames(10);
     f.scene.Destroy(f.go);
+    f.Frames(1);
+    // Gone with the frame that destroyed its object; were it still pending,
+    // it would later run on a component that no longer exists.
+    ASSERT_EQ(f.scene.routines.Count(), 0u);
     f.Frames(40);
     EXPECT_TRUE(f.log.empty());
     EXPECT_EQ(f.scene.routines.Count(), 0u);

@@ -116,6 +116,13 @@ TEST_F(RecordsTest, RequestCarriesTheStoredNamePercentEncodedAndTheBestScore) {
     EXPECT_EQ(server->Targets()[0], "/emberkeep/consultar.php?nombre=Jos%C3%A9%20%C3%91%C3%BA&puntos=4321");
 }
 
+TEST_F(RecordsTest, ANegativeStoredBestIsSentAsNothingScored) {
+    Start({"Ana", -5}, Join(TenEntries()));
+    ASSERT_TRUE(OpenTable());
+    ASSERT_EQ(server->Targets().size(), 1u);
+    EXPECT_EQ(server->Targets()[0], "/emberkeep/consultar.php?nombre=Ana&puntos=0");
+}
+
 TEST_F(RecordsTest, NamesWithSeparatorsAndReservedCharactersStayOneQueryValue) {
     Start({"a&b=c+d?e/f%g", 7}, Join(TenEntries()));
     ASSERT_TRUE(OpenTable());
