@@ -18,7 +18,9 @@ public:
     void Start() override;
     void OnEnable() override;
 
-    // Underscores become spaces (they separate the records reply's fields),
-    // then white space goes from both ends.
+    // Underscores become spaces (they separate the records reply's fields); then
+    // the records table's own rule: controls, bidi controls, line separators and
+    // broken bytes go, white space goes from both ends, and a name that would
+    // show nothing is no name. What is kept is never refused by the table.
     static std::string LimpiarNombre(const std::string& typed);
 };

@@ -1,6 +1,7 @@
 // The name entry: cleaning, storing, and what the field shows.
 #include <gtest/gtest.h>
 
+#include "NameRules.h"
 #include "ScreensGame.h"
 #include "platform/InputField.h"
 #include "screens/CanvasNombre.h"
@@ -42,6 +43,17 @@ TEST_F(NombreTest, SavingCleansTheNameOrRefusesIt) {
         {"_Zoë_", "Zoë"},
         {"\xE3\x80\x80Kai\xE2\x80\x83", "Kai"},
         {"a_b_c", "a b c"},
+        // Controls, bidi controls, separators and broken bytes go wherever they
+        // stand: the records table would refuse a name holding them.
+        {"A\tB", "AB"},
+        {"A\x7F" "B\x1B[0m", "AB[0m"},
+        {"\xE2\x80\xAEnimdA", "nimdA"},
+        {"Kai\xE2\x80\xA8", "Kai"},
+        {"\xC2\x85" "Ash\xE2\x81\xA6", "Ash"},
+        {"A\xFF" "B\xC3", "AB"},
+        {"\xE2\x80\x8B", ""},
+        {"\xEF\xBB\xBF_\xE2\x80\x8F", ""},
+        {"\t\xE2\x80\x8D\n", ""},
     };
     for (const Clean& c : cases) {
         g.game.store->SetString("nombre", "");
@@ -56,6 +68,7 @@ TEST_F(NombreTest, SavingCleansTheNameOrRefusesIt) {
             EXPECT_EQ(sounds, std::vector<std::string>{"boton"}) << c.typed;
             EXPECT_EQ(Field().text(), c.stored);
             EXPECT_EQ(g.TextOf("TxNombreEscrito"), c.stored);
+            EXPECT_EQ(records::names::Problem(Stored()), "") << "the records table takes what is stored";
         }
     }
 }
