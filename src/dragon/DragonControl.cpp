@@ -16,7 +16,6 @@
 #include "services/Prefs.h"
 
 namespace {
-constexpr float kMinHeight = 3, kMaxHeight = 60;
 constexpr float kMinPitch = -40, kMaxPitch = 20;  // nose up 40, nose down 20
 constexpr float kMaxRoll = 30;
 constexpr float kRestPitch = 10;  // gliding slightly nose down

@@ -36,6 +36,9 @@ public:
     float camaraPitchY = 0;  // heading, never wrapped
     float camaraPitchZ = 0;  // roll, positive raises the right wing
 
+    // The heights the flight keeps to.
+    static constexpr float kMinHeight = 3, kMaxHeight = 60;
+
     void Update() override;
 
     void SliderSpeedOnChange();

@@ -23,6 +23,7 @@
 #include "scene/models/BreathLook.h"
 #include "scene/models/DragonModel.h"
 #include "scene/models/EffectLooks.h"
+#include "scene/models/FlightLift.h"
 #include "scene/models/GlassTexture.h"
 #include "scene/UiKit.h"
 
@@ -114,6 +115,10 @@ State Dormir() {
 // to 25 units ahead; the jaw points a little down, at the ground ahead.
 constexpr float kBreathTilt = 8;
 
+// The hit volume, in the figure's frame: the torso from its feet to its spine.
+const Vec3 kHitMiddle{0, 1.45f, 0};
+const Vec3 kHitSize{2.3f, 3.1f, 3.7f};
+
 void TuneBreath(ParticleSystem& fuego) {
     EffectLooks::Wear(fuego, {.emissionRate = 200, .maxParticles = 200, .lifetime = 0.4f,
                               .speed = 70, .coneAngle = 10, .startSize = 0.8f, .endSize = 3.6f,
@@ -148,14 +153,11 @@ GameObject* DragonBuilder::Build(Scene& scene) {
     dragon->transform.SetPosition({151, 0, 164});
     dragon->transform.SetRotation(Quat::Euler(0, 180, 0));
 
-    // Archers aim 8 units above the dragon's feet, over its 5-unit body: a
-    // dragon that skims past a village low can still fly into the shot's line,
-    // one high above the village is out of reach.
+    // The hit volume wraps the drawn torso; FlightLift carries it with the figure.
     auto* body = dragon->AddComponent<Collider>();
-    body->shape = Collider::Shape::Capsule;
-    body->center = {0, 2.5f, 0};
-    body->radius = 2.0f;
-    body->height = 5.0f;
+    body->shape = Collider::Shape::Box;
+    body->center = kHitMiddle;
+    body->size = kHitSize;
     body->layer = kDragonLayer;
 
     auto* animator = dragon->AddComponent<Animator>();
@@ -174,20 +176,27 @@ GameObject* DragonBuilder::Build(Scene& scene) {
     control->Trasparente->transparent = true;
     control->Trasparente->color = {1, 1, 1, 0.35f};
 
-    BuildModel(scene, *dragon);
-    BuildBreath(scene, *dragon);
+    GameObject* figure = scene.CreateObject(kFigure, dragon);
+    BuildModel(scene, *figure, control->Opaco);
+    BuildBreath(scene, *figure);
+    auto* lift = dragon->AddComponent<FlightLift>();
+    lift->figure = figure;
+    lift->body = body;
+    lift->flyingState = "Volar";
+    lift->lowestFlight = DragonControl::kMinHeight;
+    lift->hitMiddle = kHitMiddle;
     // The animation's events reach the components of the animated object.
     dragon->AddComponent<DragonEvents>()->Fuego = dragon->FindChild("Fuego")->GetComponent<ParticleSystem>();
     return dragon;
 }
 
-void DragonBuilder::BuildModel(Scene& scene, GameObject& dragon) {
+void DragonBuilder::BuildModel(Scene& scene, GameObject& figure, const std::shared_ptr<Material>& skin) {
     // The body comes first: it is the renderer that blinks after a hit.
-    DragonModel::Build(scene, dragon, dragon.GetComponent<DragonControl>()->Opaco);
+    DragonModel::Build(scene, figure, skin);
 }
 
-void DragonBuilder::BuildBreath(Scene& scene, GameObject& dragon) {
-    GameObject* mouth = scene.CreateObject("Fuego", &dragon);
+void DragonBuilder::BuildBreath(Scene& scene, GameObject& figure) {
+    GameObject* mouth = scene.CreateObject("Fuego", &figure);
     mouth->transform.localPosition = DragonModel::Mouth();
     mouth->transform.localRotation = Quat::Euler(kBreathTilt, 0, 0);
     auto* fuego = mouth->AddComponent<ParticleSystem>();

@@ -4,6 +4,7 @@
 class GameObject;
 class Scene;
 struct AnimatorController;
+struct Material;
 
 // The player's dragon: the object "Dragon" (tag "Player") with its flight
 // control, its animation controller and events, a placeholder low-poly model,
@@ -13,6 +14,9 @@ class DragonBuilder {
 public:
     // Collider layer of the dragon's own body; its breath never reports it.
     static constexpr unsigned kDragonLayer = 2;
+    // The drawn dragon and its breath hang under this child of "Dragon",
+    // lifted in flight by FlightLift.
+    static constexpr const char* kFigure = "Figura";
 
     static GameObject* Build(Scene& scene);
     // Hooks the flight control to the speed slider, its label and the base
@@ -28,7 +32,7 @@ public:
     static std::shared_ptr<const AnimatorController> Controller();
 
 private:
-    static void BuildModel(Scene& scene, GameObject& dragon);
-    static void BuildBreath(Scene& scene, GameObject& dragon);
+    static void BuildModel(Scene& scene, GameObject& figure, const std::shared_ptr<Material>& skin);
+    static void BuildBreath(Scene& scene, GameObject& figure);
     static GameObject* BuildCristal(Scene& scene);
 };

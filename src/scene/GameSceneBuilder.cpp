@@ -164,8 +164,8 @@ void GameSceneBuilder::Build(Scene& scene) {
     BuildTitle(scene);
     DragonBuilder::Build(scene);
     WorldBuilder::Build(scene);
-    // The play camera rides behind and above the dragon, taking over from the menu's.
-    CameraRig::Follow(*One(scene, "CamPlayer"), *One(scene, "Dragon"), *One(scene, "CamGameover"));
+    // The play camera rides behind and above the dragon's drawn figure, taking over from the menu's.
+    CameraRig::Follow(*One(scene, "CamPlayer"), *One(scene, DragonBuilder::kFigure), *One(scene, "CamGameover"));
     GroundShadow::Attach(scene, *One(scene, "Dragon"), 6, 4.5f);
     host->GetComponent<SoundManager>()->mainCamera = &One(scene, "CamGameover")->transform;
 

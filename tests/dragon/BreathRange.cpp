@@ -6,6 +6,7 @@
 #include "platform/Collider.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Slider.h"
+#include "scene/models/FlightLift.h"
 #include "world/Casa.h"
 #include "world/Personaje.h"
 #include "world/Terreno.h"
@@ -50,6 +51,8 @@ void BreathRange::Aim(Vec3 target, float distance, Vec3 side) {
     dc.camaraPitchZ = 0;
     Transform& dragon = Dragon().transform;
     dragon.SetRotation(Quat::Euler(kRestPitch, yaw, 0));
+    // The figure, and the mouth with it, hangs by the dragon's attitude.
+    if (auto* lift = Dragon().GetComponent<FlightLift>()) lift->Settle();
     const Transform& mouth = Fuego().transform();
     Vec3 offset = mouth.position() - dragon.position();
     dragon.SetPosition(target - mouth.forward() * distance - offset);

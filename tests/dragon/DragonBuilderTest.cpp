@@ -26,13 +26,12 @@ public:
     void OnParticleCollision(GameObject& other) override { hits.push_back(other.name); }
 };
 
-TEST(DragonBuilder, TheDragonIsThePlayerWithASolidCapsule) {
+TEST(DragonBuilder, TheDragonIsThePlayerWithASolidBody) {
     DragonTestScene game;
     ASSERT_EQ(game.scene->FindAll("Dragon").size(), 1u);
     EXPECT_EQ(game.scene->FindWithTag("Player"), game.dragon);
     auto* body = game.dragon->GetComponent<Collider>();
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->shape, Collider::Shape::Capsule);
     EXPECT_FALSE(body->isTrigger);
     EXPECT_EQ(game.control->animator, game.animator);
     EXPECT_EQ(game.control->RotateSpeed, 1);
