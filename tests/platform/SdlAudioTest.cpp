@@ -2,11 +2,13 @@
 // what a player would have heard.
 #if defined(EMBERKEEP_DESKTOP)
 #include <gtest/gtest.h>
+#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/AudioClip.h"
@@ -31,8 +33,10 @@ std::shared_ptr<AudioClip> Tone(float seconds, float hz = 440) {
 class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = "/tmp/emberkeep_sdl_audio_" + std::to_string(getpid()) + ".raw";
-        std::remove(path.c_str());
+        char folder[] = "/tmp/emberkeep_sdl_audio_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        path = dir + "/out.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
         audio = std::make_unique<SdlMixerAudio>();
@@ -43,6 +47,7 @@ protected:
         scene.reset();
         audio.reset();
         std::remove(path.c_str());
+        if (!dir.empty()) rmdir(dir.c_str());
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
     }
@@ -84,7 +89,7 @@ protected:
         return s;
     }
 
-    std::string path;
+    std::string dir, path;
     std::unique_ptr<SdlMixerAudio> audio;
     std::unique_ptr<Scene> scene;
 };
@@ -137,8 +142,18 @@ TEST_F(SdlAudioTest, PauseAskedBeforeTheFirstMixStillHolds) {
     audio->SetPaused(true);
     auto clip = Tone(0.5f);
     audio->PlayOneShot(*clip, {}, 1.0f);
+    AudioSource* music = Source(Tone(0.25f, 220), true);
+    music->Play();
+    // Nothing reaches the mixer during the pause, not even for the moment
+    // between starting a channel and pausing it, when the mixer could play it.
+    EXPECT_EQ(Mix_Playing(-1), 0);
     Run(0.4);
     EXPECT_LT(PeakSince(0), 2);
+    EXPECT_EQ(music->state(), AudioSource::State::Playing);
+    long mark = Written();
+    audio->SetPaused(false);
+    Run(0.3);
+    EXPECT_GT(PeakSince(mark), 15000) << "at the resume the held notice and the source both sound";
 }
 
 TEST_F(SdlAudioTest, SourcesFollowThePlaybackAndEnd) {

@@ -46,6 +46,9 @@ SdlMixerAudio::SdlMixerAudio() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    // SDL_mixer marks a channel paused with the tick count of the pause, so a
+    // pause asked for within SDL's first millisecond (count 0) would not hold.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     open_ = true;
     Mix_AllocateChannels(channels_);
     Mix_GroupChannels(0, kOneShotChannels - 1, kOneShotGroup);
@@ -86,10 +89,22 @@ int SdlMixerAudio::FreeOneShotChannel() {
 void SdlMixerAudio::PlayOneShot(const AudioClip& clip, Vec3, float volume) {
     if (!open_) return;
     Mix_Chunk* chunk = Chunk(clip);
-    int ch = chunk ? FreeOneShotChannel() : -1;
+    if (!chunk) return;
+    if (paused_) {
+        // Started on the mixer and paused after, a notice could sound for a
+        // buffer in between: it waits here for the resume instead.
+        if (heldOneShots_.size() == kOneShotChannels) heldOneShots_.erase(heldOneShots_.begin());
+        heldOneShots_.push_back({chunk, volume});
+        return;
+    }
+    StartOneShot(chunk, volume);
+}
+
+void SdlMixerAudio::StartOneShot(Mix_Chunk* chunk, float volume) {
+    int ch = FreeOneShotChannel();
     if (ch < 0) return;
     Mix_Volume(ch, MixVolume(volume));
-    if (Mix_PlayChannel(ch, chunk, 0) >= 0 && paused_) Mix_Pause(ch);
+    Mix_PlayChannel(ch, chunk, 0);
 }
 
 int SdlMixerAudio::SourceChannel() {
@@ -106,8 +121,12 @@ int SdlMixerAudio::SourceChannel() {
 void SdlMixerAudio::StartSource(AudioSource& source, SourceState& s) {
     Mix_Chunk* chunk = s.clip ? Chunk(*s.clip) : nullptr;
     if (!chunk) return;
-    Mix_PlayChannel(s.channel, chunk, source.loop ? -1 : 0);
-    if (paused_) Mix_Pause(s.channel);
+    // As with notices: during a pause the source starts at the resume.
+    s.held = paused_;
+    if (s.held)
+        Mix_HaltChannel(s.channel);  // a restart asked for in the pause drops the old play
+    else
+        Mix_PlayChannel(s.channel, chunk, source.loop ? -1 : 0);
 }
 
 void SdlMixerAudio::SourceChanged(AudioSource& source) {
@@ -123,7 +142,10 @@ void SdlMixerAudio::SourceChanged(AudioSource& source) {
     bool restarted = state == playing && s.state == playing && source.position() == 0 && s.position > 0;
     if (open_) {
         Mix_Volume(s.channel, MixVolume(source.volume()));
-        if (clipChanged || state == static_cast<int>(AudioSource::State::Stopped)) Mix_HaltChannel(s.channel);
+        if (clipChanged || state == static_cast<int>(AudioSource::State::Stopped)) {
+            Mix_HaltChannel(s.channel);
+            s.held = false;
+        }
         if (state == playing && (s.state != playing || clipChanged || restarted)) {
             if (s.state == paused && !clipChanged && Mix_Playing(s.channel)) {
                 if (!paused_) Mix_Resume(s.channel);
@@ -164,8 +186,13 @@ void SdlMixerAudio::SetPaused(bool p) {
     }
     Mix_Resume(-1);
     Mix_ResumeMusic();
-    for (auto& [source, s] : sources_)
+    for (auto& [source, s] : sources_) {
         if (s.state == static_cast<int>(AudioSource::State::Paused)) Mix_Pause(s.channel);
+        if (s.held && s.state == static_cast<int>(AudioSource::State::Playing)) StartSource(*source, s);
+    }
+    std::vector<HeldOneShot> held;
+    held.swap(heldOneShots_);
+    for (const HeldOneShot& h : held) StartOneShot(h.chunk, h.volume);
 }
 
 void SdlMixerAudio::AdvanceSources(double seconds) {
@@ -194,11 +221,7 @@ void SdlMixerAudio::Update() {
         started_ = true;
         seconds = 0;
     }
-    if (paused_) {
-        // A pause asked for before the mixer's first tick does not hold: ask again.
-        if (open_) Mix_Pause(-1);
-        return;
-    }
+    if (paused_) return;
     if (open_)
         for (auto& [source, s] : sources_)
             if (s.state == static_cast<int>(AudioSource::State::Paused)) ApplyPause(s.channel, true);

@@ -48,9 +48,15 @@ private:
         std::shared_ptr<const AudioClip> clip;
         int state = 0;        // AudioSource::State as last applied
         double position = 0;  // as last seen
+        bool held = false;    // asked to play during a pause: starts at the resume
+    };
+    struct HeldOneShot {
+        Mix_Chunk* chunk;
+        float volume;
     };
     Mix_Chunk* Chunk(const AudioClip& clip);
     int FreeOneShotChannel();
+    void StartOneShot(Mix_Chunk* chunk, float volume);
     int SourceChannel();
     void StartSource(AudioSource& source, SourceState& s);
     void ApplyPause(int channel, bool sourcePaused);
@@ -62,6 +68,7 @@ private:
     std::unordered_map<ClipKey, Mix_Chunk*, ClipKeyHash> chunks_;
     std::unordered_map<AudioSource*, SourceState> sources_;
     std::vector<int> freeSourceChannels_;
+    std::vector<HeldOneShot> heldOneShots_;  // the latest kOneShotChannels played during a pause
     std::chrono::steady_clock::time_point last_;
     bool started_ = false;
 };
