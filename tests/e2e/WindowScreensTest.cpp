@@ -206,6 +206,4 @@ INSTANTIATE_TEST_SUITE_P(Drivers, WindowScreensTest,
                          ::testing::Values(Driver{"offscreen", false}, Driver{"xvfb", true}),
                          [](const ::testing::TestParamInfo<Driver>& p) { return std::string(p.param.name); });
 
-#else
-TEST(WindowScreensTest, NeedsTheDesktopBuild) { GTEST_SKIP() << "this build has no window"; }
 #endif

@@ -1,6 +1,9 @@
 // Skins earned at the end of a game, their notice and the advert after it.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "TestGame.h"
 #include "world/Aldeas.h"
 
@@ -47,6 +50,12 @@ TEST(Unlocks, AtMostOneSkinPerGameInTheOrderElectricIceSonicAcid) {
             }
         }
         EXPECT_EQ(newly, c.unlocked.empty() ? 0 : 1) << c.destroyedThisGame;
+        // The unlocked skin's flag is all the check stores.
+        std::map<std::string, StoredValue> expected(before.begin(), before.end());
+        if (!c.unlocked.empty()) expected[c.unlocked] = 1;
+        const auto after = g.store->All();
+        EXPECT_EQ((std::map<std::string, StoredValue>(after.begin(), after.end())), expected)
+            << c.destroyedThisGame;
         EXPECT_EQ(g.TextOf("TMP_aviso"), c.notice);
         EXPECT_EQ(GameControl::aldeas_destruidas_partida, 0) << "every check clears the game's count";
     }

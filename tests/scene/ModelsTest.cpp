@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "MeshChecks.h"
 #include "platform/Animator.h"
@@ -11,6 +13,7 @@
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Random.h"
 #include "platform/Scene.h"
 #include "scene/models/ArrowModel.h"
 #include "scene/models/BatModel.h"
@@ -235,12 +238,30 @@ TEST(Houses, TheDoorLooksAtTheVillageCentreAndTheRoofCoversTheWalls) {
 }
 
 TEST(Trees, AWoodMixesEveryKindWithConifersAndBroadleavesTheMost) {
-    std::map<TreeModel::Kind, int> count;
-    for (unsigned n = 0; n < 640; ++n) ++count[TreeModel::KindFor(n)];
+    using Kind = TreeModel::Kind;
+    auto wood = [] {
+        std::vector<Kind> kinds;
+        for (unsigned n = 0; n < 640; ++n) kinds.push_back(TreeModel::KindFor(n));
+        return kinds;
+    };
+    Random::InitState(1);
+    const std::vector<Kind> trees = wood();
+    std::map<Kind, int> count;
+    std::size_t run = 1, longestRun = 1;
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        ++count[trees[i]];
+        run = i > 0 && trees[i] == trees[i - 1] ? run + 1 : 1;
+        longestRun = std::max(longestRun, run);
+    }
     ASSERT_EQ(count.size(), static_cast<std::size_t>(TreeModel::kKinds));
-    EXPECT_GT(count[TreeModel::Kind::Conifer], count[TreeModel::Kind::Birch]);
-    EXPECT_GT(count[TreeModel::Kind::Broadleaf], count[TreeModel::Kind::Autumn]);
-    EXPECT_EQ(TreeModel::KindFor(17), TreeModel::KindFor(17));
+    for (Kind most : {Kind::Conifer, Kind::Broadleaf})
+        for (Kind fewer : {Kind::Birch, Kind::Autumn})
+            EXPECT_GT(count[most], count[fewer]) << static_cast<int>(most) << " vs " << static_cast<int>(fewer);
+    // Mixed along the way too, not in long stands of one kind.
+    EXPECT_LE(longestRun, 8u);
+    // The mix is the wood's own: the same whatever the game's random state.
+    Random::InitState(99);
+    EXPECT_EQ(wood(), trees);
 }
 
 TEST(Ground, TheTileKeepsTheVillageRingsAndTheLandingPlaceClear) {
