@@ -1,7 +1,5 @@
 #include "services/Prefs.h"
 
-#include <variant>
-
 #include "platform/KeyValueStore.h"
 
 void Prefs::WriteMissingDefaults(KeyValueStore& store) {
@@ -17,9 +15,6 @@ void Prefs::WriteMissingDefaults(KeyValueStore& store) {
         {dragon_sonico, 0},       {dragon_hielo, 0},     {dragon_electrico, 0},
     };
     for (const auto& d : defaults) {
-        if (store.HasKey(d.key)) continue;
-        if (auto* i = std::get_if<int>(&d.value)) store.SetInt(d.key, *i);
-        else if (auto* f = std::get_if<float>(&d.value)) store.SetFloat(d.key, *f);
-        else store.SetString(d.key, std::get<std::string>(d.value));
+        if (!store.HasKey(d.key)) store.WriteDefault(d.key, d.value);
     }
 }

@@ -18,7 +18,7 @@ void Aldeas::Awake() {
     KeyValueStore& marks = store();
     for (int i = 0; i < GetNumeroAldeas(); ++i) {
         const std::string key = Prefs::AldeaKey(i);
-        if (!marks.HasKey(key)) marks.SetInt(key, 0);
+        if (!marks.HasKey(key)) marks.WriteDefault(key, 0);
         (marks.GetInt(key) != 0 ? AldeasDestruidas : AldeasSinDestruir).push_back(i);
     }
     if (AldeasSinDestruir.empty() && GetNumeroAldeas() > 0) EmpezarColeccion();

@@ -247,15 +247,15 @@ const DamageCase kDamages[] = {
     {"another_database", [](const std::string& path) { RunSql(path, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
     {"settings_of_another_shape",
      [](const std::string& path) { RunSql(path, "CREATE TABLE settings(key TEXT, value TEXT); PRAGMA user_version = 1"); }},
-    {"unknown_schema_version",
+    {"schema_version_below_zero",
      [](const std::string& path) {
          MakeFullStore(path);
-         RunSql(path, "PRAGMA user_version = 7");
+         RunSql(path, "PRAGMA user_version = -1");
      }},
-    {"value_of_the_wrong_type",
+    {"tables_without_a_schema_version",
      [](const std::string& path) {
          MakeFullStore(path);
-         RunSql(path, "UPDATE settings SET type = 0, ivalue = 'ember' WHERE key = 'key1'");
+         RunSql(path, "PRAGMA user_version = 0");
      }},
     // Reading every setting never touches the key index; the next write would.
     {"garbage_in_the_key_index",
@@ -328,6 +328,184 @@ TEST_P(SqliteStoreDamageTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SqliteStoreDamageTest, testing::ValuesIn(kDamages),
                          [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// ---- Rows that cannot be read, files of a newer version ----
+
+// One row as SQLite holds it (each column quoted with its type), "" when absent.
+std::string RawRow(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_prepare_v2(db,
+                       "SELECT quote(type) || ' ' || quote(ivalue) || ' ' || quote(fvalue) || ' ' || quote(tvalue)"
+                       " FROM settings WHERE key = ?1",
+                       -1, &query, nullptr);
+    sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    std::string row;
+    if (sqlite3_step(query) == SQLITE_ROW) row = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return row;
+}
+
+std::vector<Entry> Without(std::vector<Entry> entries, const std::string& key) {
+    std::erase_if(entries, [&](const Entry& e) { return e.key == key; });
+    return entries;
+}
+
+const std::vector<Entry>& APlayersSettings() {
+    static const std::vector<Entry> entries = {{"best_score", 48210}, {"nombre", std::string("Ash")},
+                                               {"dragon_acido", 1},   {"volumen", 1},
+                                               {"ambiente", 0.4f}};
+    return entries;
+}
+
+void SavePlayersSettings(const std::string& path) {
+    auto store = SqliteStore::Open(path, nullptr);
+    for (const Entry& e : APlayersSettings()) Set(*store, e.key, e.value);
+}
+
+struct BadRow {
+    const char* name;
+    const char* key;
+    const char* sql;  // makes the key's row unreadable
+    StoredValue fallback;
+};
+
+// CHECK constraints keep these out of the table; a damaged or hand-edited file need not.
+#define UNCHECKED "PRAGMA ignore_check_constraints = 1; "
+const BadRow kBadRows[] = {
+    {"text_in_an_integer_row", "volumen", "UPDATE settings SET ivalue = 'ember' WHERE key = 'volumen'", 1},
+    {"two_to_the_40", "best_score", "UPDATE settings SET ivalue = 1099511627776 WHERE key = 'best_score'", 0},
+    {"largest_64_bit_integer", "best_score", "UPDATE settings SET ivalue = 9223372036854775807 WHERE key = 'best_score'",
+     0},
+    {"below_the_smallest_int", "best_score", "UPDATE settings SET ivalue = -2147483649 WHERE key = 'best_score'", 0},
+    {"blob_in_an_integer_row", "dragon_acido", "UPDATE settings SET ivalue = x'00ff' WHERE key = 'dragon_acido'", 0},
+    {"null_in_an_integer_row", "volumen", "UPDATE settings SET ivalue = NULL WHERE key = 'volumen'", 1},
+    {"real_in_an_integer_row", "volumen", "UPDATE settings SET ivalue = 1.5 WHERE key = 'volumen'", 1},
+    {"unknown_type_code", "volumen", UNCHECKED "UPDATE settings SET type = 7 WHERE key = 'volumen'", 1},
+    {"type_code_past_64_bits", "volumen", UNCHECKED "UPDATE settings SET type = 9223372036854775807 WHERE key = 'volumen'", 1},
+    {"type_code_as_text", "volumen", UNCHECKED "UPDATE settings SET type = 'int' WHERE key = 'volumen'", 1},
+    {"blob_in_a_text_row", "nombre", "UPDATE settings SET tvalue = x'4142' WHERE key = 'nombre'", std::string()},
+    {"null_in_a_text_row", "nombre", "UPDATE settings SET tvalue = NULL WHERE key = 'nombre'", std::string()},
+    {"text_in_a_float_row", "ambiente", UNCHECKED "UPDATE settings SET fvalue = 'loud' WHERE key = 'ambiente'", 0.1f},
+};
+#undef UNCHECKED
+
+void PrintTo(const BadRow& row, std::ostream* out) { *out << row.name; }
+
+class SqliteStoreBadRowTest : public SqliteStoreTest, public testing::WithParamInterface<BadRow> {};
+
+TEST_P(SqliteStoreBadRowTest, OnlyThatKeyStartsFromItsDefaultAndItsRowIsKeptUntilSet) {
+    const BadRow& bad = GetParam();
+    SavePlayersSettings(path_);
+    RunSql(path_, bad.sql);
+    const std::string row = RawRow(path_, bad.key);
+    const std::vector<Entry> good = Without(APlayersSettings(), bad.key);
+
+    std::string message;
+    auto store = SqliteStore::Open(path_, &message);
+    ASSERT_TRUE(store->SavesToFile()) << message;
+    EXPECT_TRUE(KeptAside(folder_).empty()) << message;
+    EXPECT_NE(message.find(path_), std::string::npos) << message;
+    EXPECT_NE(message.find("'" + std::string(bad.key) + "'"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    ExpectHolds(*store, good);
+
+    // The game gives the key its default; the file keeps the row while other keys change.
+    store->WriteDefault(bad.key, bad.fallback);
+    std::vector<Entry> used = good;
+    used.push_back({bad.key, bad.fallback});
+    ExpectHolds(*store, used);
+    store->SetInt("dragon_sonico", 1);
+    store.reset();
+    EXPECT_EQ(RawRow(path_, bad.key), row);
+
+    // Until the key is set again: then its row holds the new value.
+    message.clear();
+    store = SqliteStore::Open(path_, &message);
+    EXPECT_NE(message.find("'" + std::string(bad.key) + "'"), std::string::npos) << "still unread: " << message;
+    std::vector<Entry> after = good;
+    after.push_back({"dragon_sonico", 1});
+    ExpectHolds(*store, after);
+    const Entry& saved = *std::find_if(APlayersSettings().begin(), APlayersSettings().end(),
+                                       [&](const Entry& e) { return e.key == bad.key; });
+    Set(*store, bad.key, saved.value);
+    store.reset();
+    after.push_back(saved);
+    ExpectHolds(*OpenClean(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SqliteStoreBadRowTest, testing::ValuesIn(kBadRows),
+                         [](const testing::TestParamInfo<BadRow>& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, ARowWithoutATextNameIsSkippedAndKept) {
+    SavePlayersSettings(path_);
+    RunSql(path_, "INSERT INTO settings(key, type, ivalue) VALUES(x'00ff', 0, 5)");
+    std::string message;
+    auto store = SqliteStore::Open(path_, &message);
+    ASSERT_TRUE(store->SavesToFile()) << message;
+    EXPECT_TRUE(KeptAside(folder_).empty()) << message;
+    EXPECT_NE(message.find("without a text name"), std::string::npos) << message;
+    ExpectHolds(*store, APlayersSettings());
+    store->SetInt("best_score", 50000);
+    store.reset();
+    std::vector<Entry> after = Without(APlayersSettings(), "best_score");
+    after.push_back({"best_score", 50000});
+    ExpectHolds(*SqliteStore::Open(path_, nullptr), after);
+    sqlite3* db = nullptr;
+    sqlite3_open(path_.c_str(), &db);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM settings WHERE typeof(key) = 'blob'", -1, &query, nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(query, 0), 1) << "the row stays in the file";
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
+struct NewerFile {
+    const char* name;
+    const char* sql;
+    bool readable;  // the settings table still has the columns this version reads
+};
+
+const NewerFile kNewerFiles[] = {
+    {"next_version", "PRAGMA user_version = 2", true},
+    {"far_version", "PRAGMA user_version = 2147483647", true},
+    {"next_version_with_a_new_column", "ALTER TABLE settings ADD COLUMN added TEXT; PRAGMA user_version = 2", false},
+    {"next_version_with_a_new_type",
+     "PRAGMA ignore_check_constraints = 1; INSERT INTO settings(key, type, ivalue) VALUES('replay', 3, 7);"
+     " PRAGMA user_version = 2",
+     true},
+};
+
+void PrintTo(const NewerFile& file, std::ostream* out) { *out << file.name; }
+
+class SqliteStoreNewerFileTest : public SqliteStoreTest, public testing::WithParamInterface<NewerFile> {};
+
+TEST_P(SqliteStoreNewerFileTest, IsReadAsFarAsUnderstoodAndNeverWritten) {
+    SavePlayersSettings(path_);
+    RunSql(path_, GetParam().sql);
+    const std::string bytes = StoreTestFolder::Read(path_);
+    const std::vector<std::string> names = folder_.Names();
+
+    std::string message;
+    auto store = SqliteStore::Open(path_, &message);
+    EXPECT_NE(message.find("newer version"), std::string::npos) << message;
+    EXPECT_NE(message.find(path_), std::string::npos) << message;
+    EXPECT_FALSE(store->SavesToFile());
+    ExpectHolds(*store, GetParam().readable ? APlayersSettings() : std::vector<Entry>{});
+    store->SetInt("best_score", 60000);
+    store->WriteDefault("vibracion", 1);
+    EXPECT_EQ(store->GetInt("best_score"), 60000);
+    store.reset();
+
+    EXPECT_TRUE(StoreTestFolder::Read(path_) == bytes) << "the file was written";
+    EXPECT_EQ(folder_.Names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SqliteStoreNewerFileTest, testing::ValuesIn(kNewerFiles),
+                         [](const testing::TestParamInfo<NewerFile>& info) { return std::string(info.param.name); });
 
 std::string AsideNameAt(const std::string& path, std::time_t when) {
     std::tm local{};

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -48,7 +49,9 @@ constexpr const char* kCreateSchema =
     " tvalue TEXT);";
 constexpr const char* kColumns = "key,type,ivalue,fvalue,tvalue";
 
-enum class Verdict { kUsable, kDamaged, kUnavailable };
+// kNewer: a later version of the game made the file. It is read as far as this
+// version understands it and never written, so that version finds it as it was.
+enum class Verdict { kUsable, kDamaged, kUnavailable, kNewer };
 
 struct Problem {
     Verdict verdict = Verdict::kUsable;
@@ -56,11 +59,21 @@ struct Problem {
     bool ok() const { return verdict == Verdict::kUsable; }
 };
 
+// What a store's rows gave: the values, and why each row that could not be read
+// was left out (its key, or a description where it has no text key).
+struct Loaded {
+    Values values;
+    std::map<std::string, std::string> unreadable;
+    int nameless = 0;
+};
+
 struct Attempt {
     Problem problem;
     sqlite3* db = nullptr;
-    Values values;
+    Loaded loaded;
 };
+
+enum class Schema { kNew, kCurrent, kNewer };
 
 // Codes that say the bytes themselves are wrong; anything else (no permission,
 // missing folder, I/O error, busy) says the file could not be used right now.
@@ -109,68 +122,102 @@ int QueryText(sqlite3* db, const char* sql, std::string* out) {
     return rc;
 }
 
-Problem ReadSchemaState(sqlite3* db, bool* isNew) {
+bool IsNewerVersion(const std::string& version) {
+    char* end = nullptr;
+    errno = 0;
+    long number = std::strtol(version.c_str(), &end, 10);
+    return errno == 0 && !version.empty() && *end == '\0' && number > kSchemaVersion;
+}
+
+// `*readable`: the settings table has the columns this version reads. A newer
+// version may have changed it; this one's own version must have it.
+Problem ReadSchemaState(sqlite3* db, Schema* schema, bool* readable) {
     std::string version;
     std::string objects;
+    *readable = false;
     // The first read of the file: a file that is not a database fails here.
     if (int rc = QueryText(db, "PRAGMA user_version", &version)) return Failed(db, rc);
     if (int rc = QueryText(db, "SELECT count(*) FROM sqlite_master", &objects)) return Failed(db, rc);
-    *isNew = objects == "0" && version == "0";
-    if (*isNew) return {};
-    if (version != std::to_string(kSchemaVersion)) return Damaged("unknown schema version " + version);
+    if (objects == "0" && version == "0") {
+        *schema = Schema::kNew;
+        return {};
+    }
+    if (version == std::to_string(kSchemaVersion)) {
+        *schema = Schema::kCurrent;
+    } else if (IsNewerVersion(version)) {
+        *schema = Schema::kNewer;
+    } else {
+        return Damaged("unknown schema version " + version);
+    }
     std::string columns;
     const char* sql = "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('settings') ORDER BY cid)";
     if (int rc = QueryText(db, sql, &columns)) return Failed(db, rc);
-    if (columns != kColumns) return Damaged("no settings table of the expected shape");
+    *readable = columns == kColumns;
+    if (!*readable && *schema == Schema::kCurrent) return Damaged("no settings table of the expected shape");
     return {};
 }
 
+Problem Newer() { return {Verdict::kNewer, "a newer version of the game"}; }
+
+// The check asks whether the file's structure holds. A row breaking the table's
+// CHECK rule is one unreadable setting, which the loading deals with, not a
+// damaged file: the check leaves such rows alone while it runs.
 Problem CheckIntegrity(sqlite3* db) {
     std::string verdict;
-    if (int rc = QueryText(db, "PRAGMA quick_check(1)", &verdict)) return Failed(db, rc);
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
+    int rc = QueryText(db, "PRAGMA quick_check(1)", &verdict);
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+    if (rc) return Failed(db, rc);
     if (verdict != "ok") return Damaged(verdict);
     return {};
 }
 
-Problem ReadValue(sqlite3_stmt* row, const std::string& key, StoredValue* value) {
-    int type = sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int(row, 1) : -1;
-    if (type == kIntType && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
-        sqlite3_int64 number = sqlite3_column_int64(row, 2);
-        if (number < INT_MIN || number > INT_MAX) return Damaged("setting '" + key + "' is out of range");
+// One row's value, or why it cannot be one (empty when it can).
+std::string ReadValue(sqlite3_stmt* row, StoredValue* value) {
+    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return "no type code";
+    const sqlite3_int64 type = sqlite3_column_int64(row, 1);
+    const int column = type == kIntType ? 2 : type == kFloatType ? 3 : type == kTextType ? 4 : -1;
+    if (column < 0) return "unknown type code " + std::to_string(type);
+    const int held = sqlite3_column_type(row, column);
+    if (type == kIntType && held == SQLITE_INTEGER) {
+        sqlite3_int64 number = sqlite3_column_int64(row, column);
+        if (number < INT_MIN || number > INT_MAX) return "out of range";
         *value = static_cast<int>(number);
         return {};
     }
-    if (type == kFloatType && sqlite3_column_type(row, 3) == SQLITE_FLOAT) {
-        *value = static_cast<float>(sqlite3_column_double(row, 3));
+    if (type == kFloatType && (held == SQLITE_FLOAT || held == SQLITE_NULL)) {
+        *value = held == SQLITE_NULL ? std::nanf("") : static_cast<float>(sqlite3_column_double(row, column));
         return {};
     }
-    if (type == kFloatType && sqlite3_column_type(row, 3) == SQLITE_NULL) {
-        *value = std::nanf("");
+    if (type == kTextType && held == SQLITE_TEXT) {
+        *value = ColumnText(row, column);
         return {};
     }
-    if (type == kTextType && sqlite3_column_type(row, 4) == SQLITE_TEXT) {
-        *value = ColumnText(row, 4);
-        return {};
-    }
-    return Damaged("setting '" + key + "' has no value of its type");
+    return held == SQLITE_NULL ? "no value" : "a value of another type";
 }
 
-Problem LoadValues(sqlite3* db, Values* values) {
+// A row that cannot be read costs only its own key: the others still load.
+Problem LoadValues(sqlite3* db, Loaded* loaded) {
     sqlite3_stmt* rows = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, type, ivalue, fvalue, tvalue FROM settings", -1, &rows, nullptr);
-    Problem problem;
-    while (rc == SQLITE_OK && problem.ok()) {
+    while (rc == SQLITE_OK) {
         rc = sqlite3_step(rows);
         if (rc != SQLITE_ROW) break;
         rc = SQLITE_OK;
         if (sqlite3_column_type(rows, 0) != SQLITE_TEXT) {
-            problem = Damaged("a setting without a text name");
-            break;
+            ++loaded->nameless;
+            continue;
         }
         std::string key = ColumnText(rows, 0);
-        problem = ReadValue(rows, key, &(*values)[key]);
+        StoredValue value;
+        std::string why = ReadValue(rows, &value);
+        if (why.empty()) {
+            loaded->values.insert_or_assign(key, std::move(value));
+        } else {
+            loaded->unreadable.insert_or_assign(key, std::move(why));
+        }
     }
-    if (problem.ok() && rc != SQLITE_DONE) problem = Failed(db, rc);
+    Problem problem = rc == SQLITE_DONE ? Problem{} : Failed(db, rc);
     sqlite3_finalize(rows);
     return problem;
 }
@@ -183,12 +230,16 @@ void EndTransaction(sqlite3* db) {
 // writes. It all reads one snapshot: another copy of the game making the store
 // at this moment is seen before or after, never with its table made and its
 // version not yet set.
-Problem Inspect(sqlite3* db, bool* isNew, Values* values) {
+Problem Inspect(sqlite3* db, bool* isNew, Loaded* loaded) {
     if (int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr)) return Failed(db, rc);
-    Problem problem = ReadSchemaState(db, isNew);
+    Schema schema = Schema::kNew;
+    bool readable = false;
+    Problem problem = ReadSchemaState(db, &schema, &readable);
     if (problem.ok()) problem = CheckIntegrity(db);
-    if (problem.ok() && !*isNew) problem = LoadValues(db, values);
+    if (problem.ok() && readable) problem = LoadValues(db, loaded);
+    if (problem.ok() && schema == Schema::kNewer) problem = Newer();
     EndTransaction(db);
+    *isNew = schema == Schema::kNew;
     return problem;
 }
 
@@ -216,11 +267,14 @@ Problem Configure(sqlite3* db) {
 
 // Another copy of the game may have made the store since it was inspected, so
 // under the write lock it looks again and then creates it or loads it.
-Problem CreateSchema(sqlite3* db, Values* values) {
+Problem CreateSchema(sqlite3* db, Loaded* loaded) {
     if (int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) return Failed(db, rc);
-    bool stillNew = false;
-    Problem problem = ReadSchemaState(db, &stillNew);
-    if (problem.ok() && !stillNew) problem = LoadValues(db, values);
+    Schema schema = Schema::kNew;
+    bool readable = false;
+    Problem problem = ReadSchemaState(db, &schema, &readable);
+    const bool stillNew = schema == Schema::kNew;
+    if (problem.ok() && readable) problem = LoadValues(db, loaded);
+    if (problem.ok() && schema == Schema::kNewer) problem = Newer();
     if (problem.ok() && stillNew) {
         std::string sql = kCreateSchema + std::string("PRAGMA user_version = ") + std::to_string(kSchemaVersion);
         if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)) problem = Failed(db, rc);
@@ -277,11 +331,11 @@ int OpenConnection(const std::string& path, Access access, sqlite3** db) {
 }
 
 // Makes a usable store of a file that passed inspection.
-Problem Prepare(sqlite3* db, bool isNew, Values* values) {
+Problem Prepare(sqlite3* db, bool isNew, Loaded* loaded) {
     // SQLite quietly falls back to reading when the file refuses writing.
     if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::kUnavailable, "the file is read-only"};
     Problem problem = Configure(db);
-    if (problem.ok() && isNew) problem = CreateSchema(db, values);
+    if (problem.ok() && isNew) problem = CreateSchema(db, loaded);
     return problem;
 }
 
@@ -300,8 +354,8 @@ Attempt OpenFile(const std::string& path, Access access) {
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(attempt.db, kOpenBusyTimeoutMs);
     bool isNew = false;
-    attempt.problem = Inspect(attempt.db, &isNew, &attempt.values);
-    if (attempt.problem.ok() && access == Access::kWrite) attempt.problem = Prepare(attempt.db, isNew, &attempt.values);
+    attempt.problem = Inspect(attempt.db, &isNew, &attempt.loaded);
+    if (attempt.problem.ok() && access == Access::kWrite) attempt.problem = Prepare(attempt.db, isNew, &attempt.loaded);
     if (attempt.problem.ok()) sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
     return attempt;
@@ -313,8 +367,8 @@ bool ReadWhatIsThere(const std::string& path, Values* values) {
     for (Access access : {Access::kRead, Access::kSnapshot}) {
         Attempt attempt = OpenFile(path, access);
         sqlite3_close(attempt.db);
-        if (attempt.problem.ok()) {
-            *values = std::move(attempt.values);
+        if (attempt.problem.ok() || attempt.problem.verdict == Verdict::kNewer) {
+            *values = std::move(attempt.loaded.values);
             return true;
         }
     }
@@ -410,6 +464,24 @@ Attempt ReplaceDamaged(const std::string& path, const std::string& reason, std::
     return fresh;
 }
 
+std::string NewerFileNote(const std::string& path, const Values& values) {
+    return SettingsFile(path) + " was made by a newer version of the game; it is left as it is, " +
+           (values.empty() ? "the game starts with default settings" : "the settings this version can read are used") +
+           " and changes will not be saved this session.";
+}
+
+// Names the rows that could not be read, so the player knows which settings
+// start from their defaults.
+std::string UnreadableNote(const std::string& path, const Loaded& loaded) {
+    std::string rows;
+    for (const auto& [key, why] : loaded.unreadable) rows += (rows.empty() ? "" : ", ") + Quoted(key) + " (" + why + ")";
+    if (loaded.nameless > 0)
+        rows += (rows.empty() ? "" : ", ") + std::to_string(loaded.nameless) + " row(s) without a text name";
+    if (rows.empty()) return {};
+    return OneLine(SettingsFile(path) + ": some settings could not be read: " + rows +
+                   ". The game uses their defaults and the file keeps those rows as they are until they are set again.");
+}
+
 // Loads what a file that cannot be written holds, if anything.
 std::string ReadUnwritable(const std::string& path, const std::string& reason, Values* values) {
     const bool existed = Exists(path);
@@ -433,13 +505,25 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
             return InMemory(path, {});
         }
     }
+    if (attempt.problem.verdict == Verdict::kNewer) {
+        // This connection wrote nothing: closing may fold in what that version left
+        // in its WAL and tidy the WAL away, as that version's own close would.
+        sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        Close(&attempt);
+        note = NewerFileNote(path, attempt.loaded.values);
+        return InMemory(path, std::move(attempt.loaded.values));
+    }
     if (attempt.problem.verdict == Verdict::kUnavailable) {
         Close(&attempt);
         Values values;
         note = ReadUnwritable(path, attempt.problem.reason, &values);
         return InMemory(path, std::move(values));
     }
-    return WithFile(path, attempt.db, std::move(attempt.values), &note);
+    std::string unreadable = UnreadableNote(path, attempt.loaded);
+    auto store = WithFile(path, attempt.db, std::move(attempt.loaded.values), &note);
+    for (const auto& row : attempt.loaded.unreadable) store->held_.insert(row.first);
+    if (!unreadable.empty()) note += (note.empty() ? "" : " ") + unreadable;
+    return store;
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::InMemory(const std::string& path, std::map<std::string, StoredValue> values) {
@@ -495,6 +579,11 @@ void SqliteStore::SetInt(const std::string& key, int value) { Store(key, value);
 void SqliteStore::SetFloat(const std::string& key, float value) { Store(key, value); }
 void SqliteStore::SetString(const std::string& key, const std::string& value) { Store(key, value); }
 
+void SqliteStore::WriteDefault(const std::string& key, const StoredValue& value) {
+    if (held_.count(key) == 0) return KeyValueStore::WriteDefault(key, value);
+    values_.insert_or_assign(key, value);
+}
+
 std::vector<std::pair<std::string, StoredValue>> SqliteStore::All() const {
     return {values_.begin(), values_.end()};
 }
@@ -510,6 +599,7 @@ bool SqliteStore::ExecuteForTest(const std::string& sql) {
 // failure, together with the next set that succeeds.
 void SqliteStore::Store(const std::string& key, StoredValue value) {
     values_.insert_or_assign(key, std::move(value));
+    held_.erase(key);
     if (!db_) return;
     unsaved_.insert(key);
     std::string error;

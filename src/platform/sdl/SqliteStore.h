@@ -18,9 +18,13 @@ class SqliteStore : public KeyValueStore {
 public:
     // Opens the store at `path`, creating it if absent. A file that is not a valid
     // store is renamed aside (never deleted, never overwriting another file) and a
-    // fresh store takes its place. When no file can be used at all the store keeps
-    // values in memory only. In both cases `*message` gets one line for the player
-    // (the caller prints it); it is left empty when all went well.
+    // fresh store takes its place. A row that cannot be read (a value of another
+    // type, out of range, an unknown type) leaves out only its key: the row stays
+    // in the file as it is until the key is set. A file made by a newer version
+    // of the game is read as far as this version can and never written. When no
+    // file can be used at all the store keeps values in memory only. In all these
+    // cases `*message` gets one line for the player (the caller prints it); it is
+    // left empty when all went well.
     static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* message);
 
     ~SqliteStore() override;
@@ -34,6 +38,7 @@ public:
     void SetInt(const std::string& key, int value) override;
     void SetFloat(const std::string& key, float value) override;
     void SetString(const std::string& key, const std::string& value) override;
+    void WriteDefault(const std::string& key, const StoredValue& value) override;
     std::vector<std::pair<std::string, StoredValue>> All() const override;
 
     // False when values live only in memory because no file could be used.
@@ -68,5 +73,8 @@ private:
     std::map<std::string, StoredValue> values_;
     // Keys whose latest value is not in the file yet (the last write failed).
     std::set<std::string> unsaved_;
+    // Keys whose row in the file could not be read: the row stays as it is, and
+    // the default the game gives them lives in memory, until the key is set.
+    std::set<std::string> held_;
     bool failureReported_ = false;
 };
