@@ -135,6 +135,8 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     services.ads = ads_.get();
     scene_ = std::make_unique<Scene>(services);
     GameSceneBuilder::Build(*scene_);
+    // A window sets the size it has at each frame; a headless run lays out for the one it is given.
+    for (Canvas* c : scene_->ui.canvases()) c->SetScreenSize(setup_.width, setup_.height);
     // After the build, which puts the class-wide fields back to their defaults.
     CanvasRecords::baseUrl = recordsUrl_;
     if (!setup_.script.empty()) {

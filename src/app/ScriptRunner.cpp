@@ -5,6 +5,7 @@
 #include "app/GameRun.h"
 #include "app/Json.h"
 #include "app/StateDump.h"
+#include "app/UiJson.h"
 #include "platform/Button.h"
 #include "platform/InputField.h"
 #include "platform/Slider.h"
@@ -52,7 +53,9 @@ void ScriptRunner::Inspect(const ScriptAction& a) {
         return;
     }
     if (!exists) {
-        out_ << line << ",\"exists\":false,\"active\":false,\"text\":null,\"x\":null,\"y\":null,\"z\":null}\n";
+        out_ << line
+             << ",\"exists\":false,\"active\":false,\"text\":null,\"x\":null,\"y\":null,\"z\":null,"
+                "\"shown\":false,\"rect\":null}\n";
         return;
     }
     std::string text = "null";
@@ -62,7 +65,7 @@ void ScriptRunner::Inspect(const ScriptAction& a) {
     Vec3 p = g->transform.position();
     out_ << line << ",\"exists\":true,\"active\":" << (g->activeInHierarchy() ? "true" : "false")
          << ",\"text\":" << text << ",\"x\":" << Json::Number(p.x) << ",\"y\":" << Json::Number(p.y)
-         << ",\"z\":" << Json::Number(p.z) << "}\n";
+         << ",\"z\":" << Json::Number(p.z) << UiJson::ShownAndRect(*g) << "}\n";
 }
 
 ScriptRunner::Result ScriptRunner::Run(const ScriptAction& a) {

@@ -5,6 +5,7 @@
 
 #include "app/GameRun.h"
 #include "app/Json.h"
+#include "app/UiJson.h"
 #include "game/GameControl.h"
 #include "platform/AdvertSdk.h"
 #include "platform/AudioSource.h"
@@ -206,6 +207,7 @@ std::string StateDump::Build(GameRun& run) {
     AdvertSdk* ads = run.ads();
     o << ",\"ads\":{\"loaded\":" << Bool(ads && ads->AnyLoaded()) << ",\"shown\":" << (ads ? ads->ShownCount() : 0)
       << "}";
+    o << ",\"ui\":" << UiJson::Widgets(scene);
     // Live scene objects, for the soak's check that nothing piles up from game to game.
     o << ",\"objects\":" << scene.ObjectCount() << ",\"pooled\":" << Pooled();
     o << "}";

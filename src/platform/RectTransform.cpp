@@ -19,8 +19,21 @@ RectTransform::Rect RectTransform::CanvasRect() const {
     if (auto* canvas = gameObject().GetComponent<Canvas>()) return {0, 0, canvas->size.x, canvas->size.y};
     Rect p = ParentRect();
     float w = p.width(), h = p.height();
-    return {p.x0 + anchorMin.x * w + offsetMin.x, p.y0 + anchorMin.y * h + offsetMin.y,
-            p.x0 + anchorMax.x * w + offsetMax.x, p.y0 + anchorMax.y * h + offsetMax.y};
+    Vec2 lo = offsetMin, hi = offsetMax;
+    if (offsetsStretch)
+        if (const Canvas* c = canvas()) {
+            Vec2 s = c->Stretch();
+            lo = {lo.x * s.x, lo.y * s.y};
+            hi = {hi.x * s.x, hi.y * s.y};
+        }
+    return {p.x0 + anchorMin.x * w + lo.x, p.y0 + anchorMin.y * h + lo.y, p.x0 + anchorMax.x * w + hi.x,
+            p.y0 + anchorMax.y * h + hi.y};
+}
+
+const Canvas* RectTransform::canvas() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
+    return nullptr;
 }
 
 Vec2 RectTransform::Scale2D() const {

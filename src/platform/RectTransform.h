@@ -2,6 +2,8 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+class Canvas;
+
 // The layout rectangle of a widget inside its parent's rectangle: anchors as
 // fractions of the parent, and two offsets in canvas units, the lower-left
 // one (its x moves the left edge, its y the bottom edge) and the upper-right
@@ -11,6 +13,10 @@ public:
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 offsetMin{-50, -50}, offsetMax{50, 50};
     Vec2 pivot{0.5f, 0.5f};
+    // Offsets given for the reference screen and stretched with the canvas
+    // beyond it: a panel's slide then moves it as far, in screens, on a tall
+    // or a wide window as on the reference one, and still takes it out of sight.
+    bool offsetsStretch = false;
 
     struct Rect {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -24,6 +30,8 @@ public:
     Rect DrawnRect() const;
     Vec2 Scale2D() const;
     Vec3 CanvasPosition(float z) const;
+    // The canvas this widget is laid out on, or null.
+    const Canvas* canvas() const;
 
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);

@@ -76,6 +76,8 @@ GameObject* ScreenConfigurarBuilder::Build(Scene& scene, GameObject* canvas) {
     auto* s = panel->AddComponent<CanvasConfigurar>();
     // The player's name is the screen's heading, with its edit button beside it.
     s->TxNombre = ScreenPanel::Title(scene, panel, "TxNombre", kNameY, 700);
+    // Fifteen of the widest letter fit also where small fonts are hinted wider.
+    s->TxNombre->fontSize = 40;
     Button* editar = UiKit::IconButton(scene, panel, "BtEditar", ScreenPanel::Top(kControlX + 30, kNameY, {76, 58}),
                                        Icons::Kind::Edit, UiKit::kFaceDark, false, 0.7f);
     editar->onClick.push_back([s] { s->OnClickBtEditar(); });

@@ -69,7 +69,10 @@ GameObject* UiKit::Node(Scene& scene, GameObject* parent, const std::string& nam
 }
 
 GameObject* UiKit::Panel(Scene& scene, GameObject* parent, const std::string& name) {
-    return Node(scene, parent, name, Fill());
+    GameObject* panel = Node(scene, parent, name, Fill());
+    // Its offsets move only in slides, which must take it out of sight on any window.
+    panel->GetComponent<RectTransform>()->offsetsStretch = true;
+    return panel;
 }
 
 Image* UiKit::Picture(Scene& scene, GameObject* parent, const std::string& name, const Place& place, Color color) {

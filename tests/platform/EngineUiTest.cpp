@@ -3,6 +3,7 @@
 // toggles, the name entry and the steering stick all sit on these.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
+#include "platform/UiSnapshot.h"
 #include "platform/UiSystem.h"
 
 namespace {
@@ -128,7 +130,7 @@ struct ScreenCase {
 
 class EngineCanvasScreen : public ::testing::TestWithParam<ScreenCase> {};
 
-TEST_P(EngineCanvasScreen, HeightIsFixedWidthFollowsTheAspect) {
+TEST_P(EngineCanvasScreen, TheReferenceScreenFitsWholeAndTheLongerSideGetsMoreUnits) {
     const ScreenCase& tc = GetParam();
     Ui ui;
     auto* canvas = ui.canvas->GetComponent<Canvas>();
@@ -140,7 +142,7 @@ TEST_P(EngineCanvasScreen, HeightIsFixedWidthFollowsTheAspect) {
     Vec2 topLeft = canvas->ScreenToCanvas(0, 0);
     Vec2 bottomRight = canvas->ScreenToCanvas(static_cast<float>(tc.w), static_cast<float>(tc.h));
     EXPECT_FLOAT_EQ(topLeft.x, 0);
-    EXPECT_FLOAT_EQ(topLeft.y, 720);
+    EXPECT_FLOAT_EQ(topLeft.y, tc.size.y);
     EXPECT_FLOAT_EQ(bottomRight.x, tc.size.x);
     EXPECT_FLOAT_EQ(bottomRight.y, 0);
     // A full-screen widget follows.
@@ -152,8 +154,10 @@ TEST_P(EngineCanvasScreen, HeightIsFixedWidthFollowsTheAspect) {
 INSTANTIATE_TEST_SUITE_P(Screens, EngineCanvasScreen,
                          ::testing::Values(ScreenCase{1280, 720, {1280, 720}, 1}, ScreenCase{1920, 1080, {1280, 720}, 1.5f},
                                            ScreenCase{2400, 1080, {1600, 720}, 1.5f},
-                                           ScreenCase{1440, 1080, {960, 720}, 1.5f},
-                                           ScreenCase{640, 360, {1280, 720}, 0.5f}));
+                                           ScreenCase{1440, 1080, {1280, 960}, 1.125f},
+                                           ScreenCase{640, 360, {1280, 720}, 0.5f},
+                                           ScreenCase{720, 1280, {1280, 1280 / 0.5625f}, 0.5625f},
+                                           ScreenCase{3440, 1440, {1720, 720}, 2}));
 
 TEST(EngineUi, CanvasIgnoresAnEmptyScreenSize) {
     Ui ui;
@@ -170,12 +174,12 @@ TEST(EngineUi, WidgetsOfACanvasWithoutRectTransformUseTheCanvasSize) {
     Scene scene;
     GameObject* root = scene.CreateObject("Hud");
     auto* canvas = root->AddComponent<Canvas>();
-    canvas->SetScreenSize(1440, 1080);
+    canvas->SetScreenSize(2400, 1080);
     GameObject* bar = scene.CreateObject("Bar", root);
     auto* rt = bar->AddComponent<RectTransform>();
     rt->Place({0, 1}, {1, 1}, {0, -80}, {0, 0});
     auto r = rt->CanvasRect();
-    EXPECT_FLOAT_EQ(r.x1, 960);
+    EXPECT_FLOAT_EQ(r.x1, 1600);
     EXPECT_FLOAT_EQ(r.y0, 640);
     EXPECT_FLOAT_EQ(r.y1, 720);
 }
@@ -649,3 +653,98 @@ TEST(EngineJoystick, StickAndAButtonWithTwoFingers) {
 }
 
 }  // namespace
+
+// ---- what the screen shows ---------------------------------------------------------
+
+// A panel whose offsets stretch slides as far, in screens, on a tall window
+// as on the reference one, while a plain widget keeps its offsets in units.
+TEST(EngineUi, StretchedOffsetsFollowTheCanvasPlainOnesDoNot) {
+    Ui ui;
+    ui.canvas->GetComponent<Canvas>()->SetScreenSize(720, 1280);  // 1280 x 2275.6 units
+    float tall = 1280 / 0.5625f;
+    auto* panel = ui.Box("Panel", {0, 0}, {0, 0})->GetComponent<RectTransform>();
+    panel->Place({0, 0}, {1, 1}, {0, 0}, {0, -1000});
+    auto* plain = ui.Box("Plain", {0, 0}, {0, 0})->GetComponent<RectTransform>();
+    plain->Place({0, 0}, {1, 1}, {0, 0}, {0, -1000});
+    EXPECT_NEAR(plain->CanvasRect().y1, tall - 1000, 0.01);
+    panel->offsetsStretch = true;
+    EXPECT_NEAR(panel->CanvasRect().y1, tall - 1000 * tall / 720, 0.01);
+    // Content hanging from the panel's top goes with it, below the screen.
+    auto* card = ui.Box("Card", {0, 0}, {0, 0}, &panel->gameObject())->GetComponent<RectTransform>();
+    card->Place({0, 1}, {1, 1}, {0, -700}, {0, -110});
+    EXPECT_LT(card->CanvasRect().y1, 0);
+}
+
+struct ShownCase {
+    const char* what;
+    std::function<void(GameObject&, Image&)> change;
+    bool shown;
+};
+
+class EngineUiShown : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(EngineUiShown, AWidgetIsShownWhenItDrawsInsideTheWindow) {
+    Ui ui;
+    ui.canvas->GetComponent<Canvas>()->SetScreenSize(1920, 1080);
+    GameObject* panel = ui.Box("Panel", {0, 0}, {1280, 720});
+    GameObject* box = ui.Box("Box", {100, 600}, {300, 700}, panel);
+    Image* img = box->AddComponent<Image>();
+    img->color = {1, 0, 0, 1};
+    GetParam().change(*box, *img);
+    EXPECT_EQ(UiSnapshot::Shown(*box), GetParam().shown) << GetParam().what;
+}
+
+TEST(EngineUi, AWidgetsRectangleIsInWindowPixelsFromTheTopLeftAsDrawn) {
+    Ui ui;
+    ui.canvas->GetComponent<Canvas>()->SetScreenSize(1920, 1280);  // 1.5 pixels a unit, 853 units tall
+    GameObject* box = ui.Box("Box", {100, 600}, {300, 700});
+    box->transform.localScale = {0.5f, 0.5f, 1};  // about its centre (200, 650)
+    auto r = UiSnapshot::RectOf(*box);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_FLOAT_EQ(r->x, 150 * 1.5f);
+    EXPECT_FLOAT_EQ(r->y, (1280 / 1.5f - 675) * 1.5f);
+    EXPECT_FLOAT_EQ(r->w, 100 * 1.5f);
+    EXPECT_FLOAT_EQ(r->h, 50 * 1.5f);
+    // The canvas itself and a world object have none.
+    EXPECT_FALSE(UiSnapshot::RectOf(*ui.canvas).has_value());
+    EXPECT_FALSE(UiSnapshot::RectOf(*ui.scene.CreateObject("World")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineUiShown,
+    ::testing::Values(
+        ShownCase{"as placed", [](GameObject&, Image&) {}, true},
+        ShownCase{"hidden", [](GameObject& g, Image&) { g.SetActive(false); }, false},
+        ShownCase{"parent hidden", [](GameObject& g, Image&) { g.parent()->SetActive(false); }, false},
+        ShownCase{"scaled to nothing", [](GameObject& g, Image&) { g.transform.localScale = {0, 0, 1}; }, false},
+        ShownCase{"see-through", [](GameObject&, Image& i) { i.color.a = 0; }, false},
+        ShownCase{"picture switched off", [](GameObject&, Image& i) { i.enabled = false; }, false},
+        ShownCase{"slid off the top",
+                  [](GameObject& g, Image&) { g.GetComponent<RectTransform>()->Shift({0, 200}); }, false},
+        ShownCase{"half off the left edge",
+                  [](GameObject& g, Image&) { g.GetComponent<RectTransform>()->Shift({-150, 0}); }, true}),
+    [](const ::testing::TestParamInfo<ShownCase>& info) {
+        std::string n = info.param.what;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST(EngineUi, TheScreensButtonsAndLabelsAreListedWithTheirTexts) {
+    Ui ui;
+    Button* plain = ui.AddButton("Plain", {0, 0}, {100, 50});
+    plain->gameObject().AddComponent<Image>()->color = {1, 1, 1, 1};
+    Button* captioned = ui.AddButton("Captioned", {200, 0}, {300, 50});
+    captioned->gameObject().AddComponent<Image>()->color = {1, 1, 1, 1};
+    GameObject* caption = ui.Box("CaptionedText", {0, 0}, {100, 50}, &captioned->gameObject());
+    caption->AddComponent<Text>()->text = "Go";
+    Button* gone = ui.AddButton("Gone", {400, 0}, {500, 50});
+    gone->gameObject().AddComponent<Image>()->color = {1, 1, 1, 1};
+    gone->gameObject().SetActive(false);
+    ui.Box("Empty", {0, 100}, {100, 150})->AddComponent<Text>();
+
+    std::vector<std::string> seen;
+    for (const UiSnapshot::Item& item : UiSnapshot::ButtonsAndLabels(ui.scene))
+        seen.push_back(item.object->name + "=" + (item.text ? *item.text : "null"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Plain=null", "Captioned=Go", "CaptionedText=Go"}));
+}

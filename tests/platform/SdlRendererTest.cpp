@@ -4,6 +4,8 @@
 #if defined(EMBERKEEP_DESKTOP)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -557,8 +559,11 @@ TEST_F(SdlUiTest, ResizeFollowsTheWindowAndFullscreenTogglesSafely) {
     platform->DrawableSize(w, h);
     EXPECT_EQ(f.width, w);
     EXPECT_EQ(f.height, h);
-    EXPECT_FLOAT_EQ(canvas->size.y, 720);
-    EXPECT_NEAR(canvas->size.x, 720.0f * w / h, 0.01);
+    // The whole reference screen fits; the taller window's extra height is extra units.
+    float scale = std::min(w / 1280.0f, h / 720.0f);
+    EXPECT_NEAR(canvas->PixelsPerUnit(), scale, 1e-5);
+    EXPECT_NEAR(canvas->size.x, w / scale, 0.01);
+    EXPECT_NEAR(canvas->size.y, h / scale, 0.01);
     EXPECT_GT(f.AtFromBottom(5, 5).g, 200) << "the UI keeps its corner after the resize";
     platform->ToggleFullscreen();
     Draw();

@@ -1,5 +1,5 @@
-// Every label of the game, in Spanish and in English, at a desktop's
-// 1280x720 and a phone's 2400x1080, measured with the very font and line
+// Every label of the game, in Spanish and in English, at every window shape
+// from a tall phone to an ultra-wide desktop, measured with the very font and line
 // breaking the desktop draws with: its text fits its rectangle, no two
 // labels of a panel put ink on the same place, and each how-to-play caption
 // lands beside the picture of the button it explains.
@@ -18,58 +18,27 @@
 #include "platform/InputField.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
-#include "platform/sdl/TextLayout.h"
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/UiPainter.h"
+#include "WindowShapes.h"
 #include "scene/BuildSettings.h"
 #include "services/Idiomas.h"
 
 namespace {
 struct Setup {
-    const char* name;
+    std::string name;
     SystemLanguage language;
     int width, height;
 };
-const Setup kSetups[] = {{"es_1280x720", SystemLanguage::Spanish, 1280, 720},
-                         {"en_1280x720", SystemLanguage::English, 1280, 720},
-                         {"es_2400x1080", SystemLanguage::Spanish, 2400, 1080},
-                         {"en_2400x1080", SystemLanguage::English, 2400, 1080}};
+std::vector<Setup> Setups() {
+    std::vector<Setup> out;
+    for (const WindowShape& shape : kWindowShapes)
+        for (SystemLanguage l : {SystemLanguage::Spanish, SystemLanguage::English})
+            out.push_back({std::string(l == SystemLanguage::Spanish ? "es_" : "en_") + shape.name, l, shape.width,
+                           shape.height});
+    return out;
+}
 void PrintTo(const Setup& s, std::ostream* os) { *os << s.name; }
-
-// The desktop's fonts, opened as its text cache opens them.
-class Fonts {
-public:
-    Fonts() {
-        ok_ = TTF_Init() == 0;
-        for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/"}) {
-            std::string r = std::string(dir) + "DejaVuSans.ttf";
-            if (FILE* f = std::fopen(r.c_str(), "rb")) {
-                std::fclose(f);
-                regular_ = r;
-                bold_ = std::string(dir) + "DejaVuSans-Bold.ttf";
-                break;
-            }
-        }
-    }
-    ~Fonts() {
-        for (auto& [key, f] : fonts_)
-            if (f) TTF_CloseFont(f);
-        if (ok_) TTF_Quit();
-    }
-    bool ok() const { return ok_ && !regular_.empty(); }
-    TTF_Font* Get(int px, bool bold) {
-        auto& f = fonts_[{px, bold}];
-        if (!f) {
-            f = TTF_OpenFont((bold ? bold_ : regular_).c_str(), px);
-            if (!f && bold) f = TTF_OpenFont(regular_.c_str(), px);
-            if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        }
-        return f;
-    }
-
-private:
-    bool ok_ = false;
-    std::string regular_, bold_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-};
 
 struct Box {
     float x0, y0, x1, y1;  // pixels, y up
@@ -87,7 +56,8 @@ struct Laid {
 class SceneLabels : public ::testing::TestWithParam<Setup> {
 protected:
     void SetUp() override {
-        if (!fonts.ok()) GTEST_SKIP() << "no DejaVu fonts here (Debian package fonts-dejavu-core)";
+        std::string error;
+        ASSERT_TRUE(fonts.Init(&error)) << error;
         TestGame::Options o;
         o.language = GetParam().language;
         game = std::make_unique<TestGame>(o);
@@ -97,27 +67,19 @@ protected:
         ppu = canvas->PixelsPerUnit();
     }
 
-    int Measure(TTF_Font* f, const std::string& s) const {
-        int w = 0, h = 0;
-        return s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0 ? 0 : w;
-    }
-
     Laid Lay(const Text& t) {
         Laid out;
         const auto& rt = *t.gameObject().GetComponent<RectTransform>();
-        int px = static_cast<int>(std::lround(t.fontSize * ppu));
-        TTF_Font* font = fonts.Get(px, t.bold);
+        UiPainter::LabelPixels px = UiPainter::PixelsOf(t, rt, ppu);
+        TTF_Font* font = fonts.Font(px.fontPixels, t.bold);
         if (!font) return out;
-        auto measure = [&](const std::string& s) { return Measure(font, s); };
-        int wrap = t.wrap ? std::max(1, static_cast<int>(std::lround(rt.CanvasRect().width() * ppu))) : 0;
-        out.lines = TextLayout::Lines(t.text, wrap, measure);
-        int skip = TTF_FontLineSkip(font), lineHeight = TTF_FontHeight(font);
-        std::vector<int> widths;
-        for (const std::string& l : out.lines) {
-            widths.push_back(measure(l));
-            out.width = std::max(out.width, static_cast<float>(widths.back()));
-        }
-        out.height = static_cast<float>((static_cast<int>(out.lines.size()) - 1) * skip + lineHeight);
+        auto measure = [&](const std::string& s) { return SdlFonts::Width(font, s); };
+        SdlFonts::Laid laid = SdlFonts::Lay(font, t.text, px.wrapWidth);
+        out.lines = laid.lines;
+        const std::vector<int>& widths = laid.widths;
+        int skip = laid.lineSkip, lineHeight = TTF_FontHeight(font);
+        out.width = static_cast<float>(laid.width);
+        out.height = static_cast<float>(laid.height);
         auto r = rt.DrawnRect();
         out.rect = {r.x0 * ppu, r.y0 * ppu, r.x1 * ppu, r.y1 * ppu};
         float bx = t.align == Text::Align::Left    ? out.rect.x0
@@ -211,7 +173,7 @@ protected:
         }
     }
 
-    Fonts fonts;
+    SdlFonts fonts;
     std::unique_ptr<TestGame> game;
     Canvas* canvas = nullptr;
     float ppu = 1;
@@ -291,7 +253,7 @@ TEST_P(SceneLabels, EachHowToPlayCaptionSitsBesideItsButtonsPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, SceneLabels, ::testing::ValuesIn(kSetups),
-                         [](const ::testing::TestParamInfo<Setup>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, SceneLabels, ::testing::ValuesIn(Setups()),
+                         [](const ::testing::TestParamInfo<Setup>& info) { return info.param.name; });
 }  // namespace
 #endif

@@ -1,4 +1,4 @@
-// The panels' layouts at a desktop's 1280x720 and a phone's 2400x1080: each
+// The panels' layouts at every window shape, tall to ultra-wide: each
 // panel's content leaves the screen at its slide's hidden offsets and is all
 // on the screen when shown, and the buttons shown together neither overlap
 // nor hide one another from a finger.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestGame.h"
+#include "WindowShapes.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
@@ -20,12 +21,7 @@
 namespace {
 using Rect = RectTransform::Rect;
 
-struct ScreenSize {
-    const char* name;
-    int width, height;
-};
-const ScreenSize kSizes[] = {{"desktop 1280x720", 1280, 720}, {"phone 2400x1080", 2400, 1080}};
-void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
+using ScreenSize = WindowShape;
 
 // What a widget covers as drawn: its rectangle scaled, with its picture's rim and shadow.
 Rect Drawn(const RectTransform& rt) {
@@ -188,6 +184,6 @@ std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
     return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PanelLayout, ::testing::ValuesIn(kSizes), SizeName);
-INSTANTIATE_TEST_SUITE_P(Sizes, PanelGroups, ::testing::ValuesIn(kSizes), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, PanelLayout, ::testing::ValuesIn(kWindowShapes), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, PanelGroups, ::testing::ValuesIn(kWindowShapes), SizeName);
 }  // namespace

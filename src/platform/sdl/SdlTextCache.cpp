@@ -5,27 +5,8 @@
 #include <cstdio>
 #include <tuple>
 
-#include "platform/sdl/TextLayout.h"
-
 namespace {
 constexpr std::uint64_t kKeepFrames = 30;  // a label unseen for half a second is dropped
-constexpr int kMinPixels = 4, kMaxPixels = 512;
-
-bool Readable(const std::string& path) {
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
-
-std::string FindFont(const char* file) {
-    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/"}) {
-        std::string path = std::string(dir) + file;
-        if (Readable(path)) return path;
-    }
-    return {};
-}
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 }  // namespace
@@ -34,43 +15,14 @@ SdlTextCache::~SdlTextCache() {
     for (auto& [key, e] : blocks_)
         if (e.block.texture) glDeleteTextures(1, &e.block.texture);
     if (!freeTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(freeTextures_.size()), freeTextures_.data());
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-    if (ttfStarted_) TTF_Quit();
 }
 
 bool SdlTextCache::Init(std::string* error) {
-    if (TTF_Init() != 0) {
-        if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
-        return false;
-    }
-    ttfStarted_ = true;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture_);
-    regularPath_ = FindFont("DejaVuSans.ttf");
-    boldPath_ = FindFont("DejaVuSans-Bold.ttf");
-    if (boldPath_.empty()) boldPath_ = regularPath_;
-    if (regularPath_.empty()) {
-        if (error) *error = "DejaVuSans.ttf not found (Debian package fonts-dejavu-core)";
-        return false;
-    }
-    return true;
+    return fonts_.Init(error);
 }
 
-TTF_Font* SdlTextCache::Font(int pixelSize, bool bold, int outline) {
-    if (regularPath_.empty()) return nullptr;
-    pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
-    auto key = std::make_tuple(pixelSize, bold, outline);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
-    if (!font) {
-        std::fprintf(stderr, "text: cannot open font at %d px: %s\n", pixelSize, TTF_GetError());
-    } else {
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        if (outline > 0) TTF_SetFontOutline(font, outline);
-    }
-    fonts_[key] = font;
-    return font;
-}
+TTF_Font* SdlTextCache::Font(int pixelSize, bool bold, int outline) { return fonts_.Font(pixelSize, bold, outline); }
 
 int SdlTextCache::LineHeight(int pixelSize, bool bold) {
     TTF_Font* f = Font(pixelSize, bold, 0);
@@ -97,24 +49,14 @@ void SdlTextCache::Blit(SDL_Surface* line, Mask& mask, int x0, int y0) {
 
 SdlTextCache::Mask SdlTextCache::Rasterize(const std::string& text, TTF_Font* font, int wrapWidth, Align align,
                                            Block& info) {
-    auto measure = [font](const std::string& s) {
-        int w = 0, h = 0;
-        return s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0 ? 0 : w;
-    };
-    std::vector<std::string> lines = TextLayout::Lines(text, wrapWidth, measure);
-    std::vector<int> widths;
+    SdlFonts::Laid laid = SdlFonts::Lay(font, text, wrapWidth);
+    const std::vector<std::string>& lines = laid.lines;
+    const std::vector<int>& widths = laid.widths;
     Mask mask;
-    // An outlined font draws lines taller than its nominal height: room for all of it.
-    int lineHeight = TTF_FontHeight(font);
-    for (auto& l : lines) {
-        widths.push_back(measure(l));
-        mask.width = std::max(mask.width, widths.back());
-        int w = 0, h = 0;
-        if (!l.empty() && TTF_SizeUTF8(font, l.c_str(), &w, &h) == 0) lineHeight = std::max(lineHeight, h);
-    }
-    info.lineSkip = TTF_FontLineSkip(font);
+    info.lineSkip = laid.lineSkip;
     info.lineCount = static_cast<int>(lines.size());
-    mask.height = (info.lineCount - 1) * info.lineSkip + lineHeight;
+    mask.width = laid.width;
+    mask.height = laid.height;
     mask.width = std::max(mask.width, 1);
     if (mask.width > maxTexture_ || mask.height > maxTexture_) {
         std::fprintf(stderr, "text: a %dx%d label is larger than a texture can be; not drawn\n", mask.width, mask.height);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/sdl/SdlFonts.h"
 
 // Text drawn with SDL_ttf into GL textures, kept while they are in use.
 // Labels are white masks tinted by the shader, so a colour change costs
@@ -60,11 +61,9 @@ private:
     void UploadRgba(GLuint id, int w, int h, const std::vector<std::uint8_t>& rgba);
     const Block* Store(const std::string& key, Block block);
 
-    std::string regularPath_, boldPath_;
-    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+    SdlFonts fonts_;
     std::unordered_map<std::string, Entry> blocks_;
     std::vector<GLuint> freeTextures_;
     std::uint64_t frame_ = 0;
-    bool ttfStarted_ = false;
     GLint maxTexture_ = 2048;
 };

@@ -131,14 +131,19 @@ void UiPainter::PaintImage(const Image& image, const GlUiBatch::Box& box, const 
     batch_->Rect(box, c, radius > 0.5f ? GlUiBatch::Shape::Rounded : GlUiBatch::Shape::Plain, radius, tex);
 }
 
+UiPainter::LabelPixels UiPainter::PixelsOf(const Text& text, const RectTransform& rt, float pixelsPerUnit) {
+    LabelPixels out;
+    out.fontPixels = static_cast<int>(std::lround(text.fontSize * pixelsPerUnit));
+    out.wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::lround(rt.CanvasRect().width() * pixelsPerUnit))) : 0;
+    return out;
+}
+
 UiPainter::Placed UiPainter::Place(const Text& text, const RectTransform& rt) {
     Placed p;
     p.scale = std::fabs(rt.Scale2D().y);
-    int px = static_cast<int>(std::lround(text.fontSize * ppu_));
-    p.lineHeight = text_->LineHeight(px, text.bold);
-    auto laid = rt.CanvasRect();
-    int wrap = text.wrap ? std::max(1, static_cast<int>(std::lround(laid.width() * ppu_))) : 0;
-    p.block = text_->Label(text.text, px, text.bold, wrap, CacheAlign(text.align));
+    LabelPixels px = PixelsOf(text, rt, ppu_);
+    p.lineHeight = text_->LineHeight(px.fontPixels, text.bold);
+    p.block = text_->Label(text.text, px.fontPixels, text.bold, px.wrapWidth, CacheAlign(text.align));
     GlUiBatch::Box r = Pixels(rt.DrawnRect());
     float w = p.block ? static_cast<float>(p.block->width) * p.scale : 0;
     float h = (p.block ? static_cast<float>(p.block->height) : static_cast<float>(p.lineHeight)) * p.scale;

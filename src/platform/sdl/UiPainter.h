@@ -29,6 +29,13 @@ public:
     UiStyle style;
     const Button* keyboardFocus = nullptr;
 
+    // The font size and wrap width, in pixels, that a label is drawn with at
+    // `pixelsPerUnit` (a wrap width of 0: no wrapping).
+    struct LabelPixels {
+        int fontPixels = 0, wrapWidth = 0;
+    };
+    static LabelPixels PixelsOf(const Text& text, const RectTransform& rt, float pixelsPerUnit);
+
 private:
     struct Placed {
         const SdlTextCache::Block* block = nullptr;
