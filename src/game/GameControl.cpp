@@ -1,5 +1,6 @@
 #include "game/GameControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +14,7 @@
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "services/Prefs.h"
+#include "screens/CanvasGameover.h"
 #include "world/Terreno.h"
 
 void GameControl::ResetClassState() {
@@ -190,7 +192,10 @@ bool GameControl::Crono() {
 Routine GameControl::GameOver() {
     estado = Estado::gameover;
     SoundManager::Instance->PausarSoundAmbiente();
-    if (store().GetInt(Prefs::best_score) < puntos) store().SetInt(Prefs::best_score, puntos);
+    const int mejorAntes = store().GetInt(Prefs::best_score);
+    if (mejorAntes < puntos) store().SetInt(Prefs::best_score, puntos);
+    // The result as the game ended, before the unlocks take the villages' count back to 0.
+    if (resultado) resultado->Mostrar(puntos, std::max(mejorAntes, puntos), mejorAntes < puntos, aldeas_destruidas_partida);
     Canvas_Joystick->SetActive(false);
     SliderSpeed->SetActive(false);
     SlideOut(Canvas_Juego, "top", 200);

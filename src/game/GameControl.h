@@ -10,6 +10,7 @@
 #include "services/SoundManager.h"
 
 class Animator;
+class CanvasGameover;
 class Image;
 class ParticleSystem;
 class Slider;
@@ -84,6 +85,8 @@ public:
     bool fuego_activado = false;
     Image* img_sonido = nullptr;
     std::shared_ptr<Texture> img_sonido_on, img_sonido_off;
+    // The game-over panel's result.
+    CanvasGameover* resultado = nullptr;
 
     // ---- Hooks ----
     void Awake() override;

@@ -19,6 +19,8 @@
 #include "scene/Icons.h"
 #include "scene/SoundBank.h"
 #include "scene/UiBuilder.h"
+#include "screens/CanvasGameover.h"
+#include "screens/PistasJuego.h"
 #include "scene/UiKit.h"
 #include "scene/models/CameraRig.h"
 #include "scene/models/GroundShadow.h"
@@ -132,6 +134,12 @@ void WireGameControl(Scene& scene, GameControl& gc) {
     click("BtMarket", &GameControl::BtMarketOnClick, &gc);
     click("BtBack", &GameControl::BtBackOnClick, &gc);
     click("BtSonido", &GameControl::BtSonidoOnClick, &gc);
+    gc.resultado = OneComponent<CanvasGameover>(scene, "Canvas_Gameover");
+    auto* pistas = gc.gameObject().AddComponent<PistasJuego>();
+    pistas->pista_velocidad = One(scene, "PistaVelocidad");
+    pistas->tx_pista_velocidad = OneComponent<Text>(scene, "TxPistaVelocidad");
+    pistas->tx_pausa = OneComponent<Text>(scene, "TxPausa");
+    pistas->SliderSpeed = OneComponent<Slider>(scene, "SliderSpeed");
     GameControl* target = &gc;
     OneComponent<Button>(scene, "BtExit")->onClick.push_back([target] { target->BtExitOnClick(); });
 }

@@ -11,6 +11,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "scene/UiKit.h"
+#include "screens/CanvasGameover.h"
 
 namespace {
 using P = UiKit::Place;
@@ -106,26 +107,68 @@ void BuildBreath(Scene& scene, GameObject* panel) {
     gauge->interactable = false;
 }
 
+// The first game's hint, over the speed slider and within the 300 units of the bottom edge.
+void BuildSpeedHint(Scene& scene, GameObject* panel) {
+    Image* plate = UiKit::Plate(scene, panel, "PistaVelocidad", UiKit::At({0.5f, 0}, {-36, 136}, {560, 56}),
+                                UiKit::kHud, 28);
+    plate->outlineColor = UiKit::kAccent;
+    plate->outlineWidth = 3;
+    Text* t = UiKit::Label(scene, &plate->gameObject(), "TxPistaVelocidad", UiKit::Inset(12, 0, 12, 0), "", 28,
+                           UiKit::kGold);
+    t->bold = true;
+    t->wrap = false;
+}
+
 void BuildJuego(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_Juego");
     BuildTopBar(scene, panel);
     BuildSpeed(scene, panel);
     BuildBreath(scene, panel);
+    BuildSpeedHint(scene, panel);
+}
+
+// One line of the result: its caption at the left, its figure at the right.
+void ResultRow(Scene& scene, GameObject* card, const std::string& name, float y, Text*& caption, Text*& value) {
+    caption = UiKit::Label(scene, card, name, UiKit::Place{{0, 1}, {1, 1}, {34, y - 20}, {-250, y + 20}}, "", 30,
+                           UiKit::kText);
+    caption->align = Text::Align::Left;
+    caption->wrap = false;
+    value = UiKit::Label(scene, card, name + "_valor", UiKit::Place{{1, 1}, {1, 1}, {-240, y - 20}, {-34, y + 20}}, "",
+                         32, UiKit::kText);
+    value->align = Text::Align::Right;
+    value->bold = true;
+    value->wrap = false;
 }
 
 void BuildGameover(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_Gameover");
-    // Within 300 units of the top edge, so "top" 300 hides it.
-    Image* banner = UiKit::Plate(scene, panel, "GameoverFondo", UiKit::At({0.5f, 1}, {0, -118}, {620, 150}),
+    auto* result = panel->AddComponent<CanvasGameover>();
+    // Between the menu's columns, and within 300 units of the top edge, so "top" 300 hides it.
+    Image* banner = UiKit::Plate(scene, panel, "GameoverFondo", UiKit::At({0.5f, 1}, {0, -150}, {660, 264}),
                                  UiKit::kPanel, 30);
     banner->outlineColor = UiKit::kPanelRim;
     banner->outlineWidth = 4;
     banner->shadowColor = UiKit::kShadow;
     banner->shadowOffset = {0, -8};
-    Text* t = UiKit::Label(scene, &banner->gameObject(), "tx_gameover", UiKit::Inset(16, 8, 16, 8), "GAME OVER", 76,
-                           UiKit::kGold);
+    GameObject* card = &banner->gameObject();
+    Text* t = UiKit::Label(scene, card, "tx_gameover", UiKit::Place{{0, 1}, {1, 1}, {16, -84}, {-16, -10}},
+                           "GAME OVER", 58, UiKit::kGold);
     t->bold = true;
     t->wrap = false;
+    result->tx_gameover = t;
+    ResultRow(scene, card, "tx_res_puntos", -110, result->tx_res_puntos, result->tx_res_puntos_valor);
+    ResultRow(scene, card, "tx_res_mejor", -154, result->tx_res_mejor, result->tx_res_mejor_valor);
+    ResultRow(scene, card, "tx_res_aldeas", -198, result->tx_res_aldeas, result->tx_res_aldeas_valor);
+    // The mark of a beaten best, on a gold ribbon along the card's foot.
+    Image* mark = UiKit::Plate(scene, card, "NuevoRecord", UiKit::Place{{0.5f, 0}, {0.5f, 0}, {-150, 8}, {150, 46}},
+                               UiKit::kGold, 19);
+    result->nuevo_record = &mark->gameObject();
+    Text* record = UiKit::Label(scene, &mark->gameObject(), "tx_nuevo_record", UiKit::Inset(8, 0, 8, 0), "", 26,
+                                UiKit::kRim);
+    record->bold = true;
+    record->wrap = false;
+    result->tx_nuevo_record = record;
+    mark->gameObject().SetActive(false);
 }
 
 void BuildMenu(Scene& scene, GameObject* canvas) {
@@ -161,6 +204,10 @@ void BuildBtPlay(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_BtPlay");
     UiKit::IconButton(scene, panel, "BtPlay", UiKit::At({0.5f, 0}, {0, 98}, {270, 128}), K::Play, UiKit::kAccent, false,
                       0.72f);
+    // Over the play button while the game waits in pause.
+    Text* pausa = UiKit::Label(scene, panel, "TxPausa", UiKit::At({0.5f, 0}, {0, 218}, {520, 76}), "", 60, UiKit::kGold);
+    pausa->bold = true;
+    pausa->wrap = false;
 }
 
 void BuildAvisos(Scene& scene, GameObject* canvas) {

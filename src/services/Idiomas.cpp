@@ -64,4 +64,22 @@ void Idiomas::Awake() {
         {"cj_fuego", {"                  Pulsa o manten pulsado para atacar\n                  (En partida)\n", "                  Pres or hold to attack\n                  (in-game)\n"}},
     };
     for (const auto& [key, texts] : rows) Lenguages.emplace(key, std::array<std::string, 2>{texts[0], texts[1]});
+    // The game's own rows: the result of a game, pause, the first game's hint
+    // and the desktop's controls.
+    static const std::pair<const char*, std::array<const char*, 2>> ownRows[] = {
+        {"gameover_titulo", {"FIN DEL JUEGO", "GAME OVER"}},
+        {"gameover_puntos", {"Puntos", "Score"}},
+        {"gameover_mejor", {"Mejor", "Best"}},
+        {"gameover_record", {"¡Nuevo récord!", "New best!"}},
+        {"gameover_aldeas", {"Aldeas destruidas", "Villages destroyed"}},
+        {"pausa", {"PAUSA", "PAUSED"}},
+        {"pista_velocidad", {"Arrastra o pulsa E para volar", "Drag or press E to fly"}},
+        {"cj_teclas", {"Teclado y mando", "Keyboard and gamepad"}},
+        {"cj_teclas_lista",
+         {"Dirección: flechas o WASD, stick izquierdo\nFuego: mantén Espacio o A\n"
+          "Velocidad: Q y E, rueda del ratón, botones superiores\nPausa y volver: Esc o B",
+          "Steer: arrows or WASD, left stick\nFire: hold Space or A\n"
+          "Speed: Q and E, mouse wheel, shoulder buttons\nPause and back: Esc or B"}},
+    };
+    for (const auto& [key, texts] : ownRows) Lenguages.emplace(key, std::array<std::string, 2>{texts[0], texts[1]});
 }

@@ -2,6 +2,8 @@
 #if defined(EMBERKEEP_DESKTOP)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -417,7 +419,10 @@ TEST_F(SdlInputTest, F11AndAltEnterSwitchFullscreen) {
     platform->Render(scene);
     EXPECT_NE(afterF11, before);
     EXPECT_EQ(platform->fullscreen(), before);
-    EXPECT_FLOAT_EQ(canvas->size.y, 720);
+    // The canvas follows the window it ends in: the whole reference screen in view.
+    int w = 0, h = 0;
+    platform->DrawableSize(w, h);
+    EXPECT_FLOAT_EQ(canvas->PixelsPerUnit(), std::min(w / 1280.0f, h / 720.0f));
 }
 
 TEST_F(SdlInputTest, TabMovesKeyboardFocusOverReachableButtonsAndEnterClicks) {

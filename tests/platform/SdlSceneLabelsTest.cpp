@@ -123,7 +123,13 @@ protected:
             texts["Nombres" + std::to_string(r)] = {wide};
             texts["Puntos" + std::to_string(r)] = {"9999999"};
         }
-        texts["tx_Puntos"] = {"9999999"};
+        texts["tx_Puntos"] = texts["tx_res_puntos_valor"] = texts["tx_res_mejor_valor"] = {"9999999"};
+        texts["tx_res_aldeas_valor"] = {"99"};
+        // The game-over panel is filled as a game ends.
+        for (const char* key : {"gameover_titulo", "gameover_puntos", "gameover_mejor", "gameover_aldeas", "gameover_record"})
+            texts[std::string("tx_") + (std::string(key) == "gameover_titulo" ? "gameover"
+                                        : std::string(key) == "gameover_record" ? "nuevo_record"
+                                        : "res_" + std::string(key).substr(9))] = {Idiomas::GetString(key)};
         texts["tx_crono"] = {"88:88", "02:30"};
         texts["SliderTx"] = {"10", "0"};
         texts["TxNombre"] = {wide, Idiomas::GetString("no_name")};

@@ -40,8 +40,40 @@ TEST(Texts, CaptionsKeepTheirLineBreaksAndSpacesAndMissingKeysRaise) {
     EXPECT_EQ(Idiomas::GetString("cj_botones"), "\nButtons");
     EXPECT_EQ(Idiomas::GetString("Emberkeep"), "Sandbox where you drive a dragon");
     EXPECT_THROW(Idiomas::GetString("no_such_key"), std::out_of_range);
-    auto* idiomas = g.Get<Idiomas>("GameControl");
-    EXPECT_EQ(idiomas->Lenguages.size(), 42u);
+}
+
+// The game's own texts beside the table's rows: each in both languages, and
+// the table holds exactly its 42 rows and these.
+TEST(Texts, TheGamesOwnTextsInBothLanguages) {
+    struct Row {
+        const char* key;
+        const char* es;
+        const char* en;
+    };
+    const Row rows[] = {
+        {"gameover_titulo", "FIN DEL JUEGO", "GAME OVER"},
+        {"gameover_puntos", "Puntos", "Score"},
+        {"gameover_mejor", "Mejor", "Best"},
+        {"gameover_record", "¡Nuevo récord!", "New best!"},
+        {"gameover_aldeas", "Aldeas destruidas", "Villages destroyed"},
+        {"pausa", "PAUSA", "PAUSED"},
+        {"pista_velocidad", "Arrastra o pulsa E para volar", "Drag or press E to fly"},
+        {"cj_teclas", "Teclado y mando", "Keyboard and gamepad"},
+        {"cj_teclas_lista",
+         "Dirección: flechas o WASD, stick izquierdo\nFuego: mantén Espacio o A\n"
+         "Velocidad: Q y E, rueda del ratón, botones superiores\nPausa y volver: Esc o B",
+         "Steer: arrows or WASD, left stick\nFire: hold Space or A\n"
+         "Speed: Q and E, mouse wheel, shoulder buttons\nPause and back: Esc or B"},
+    };
+    for (SystemLanguage language : {SystemLanguage::Spanish, SystemLanguage::English}) {
+        TestGame g(TestGame::Options{.language = language});
+        for (const Row& row : rows)
+            EXPECT_EQ(Idiomas::GetString(row.key), language == SystemLanguage::Spanish ? row.es : row.en) << row.key;
+        // Rows from either end of the original table are still there, unchanged.
+        EXPECT_EQ(Idiomas::GetString("asunto_email"),
+                  language == SystemLanguage::Spanish ? "Me gusta este juego" : "I like this game");
+        EXPECT_EQ(g.Get<Idiomas>("GameControl")->Lenguages.size(), 42u + std::size(rows));
+    }
 }
 
 namespace {

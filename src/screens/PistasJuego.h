@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/Component.h"
+
+class GameObject;
+class Slider;
+class Text;
+
+// What tells a new player what is going on: the hint at the speed slider in
+// the first game of the run, until the dragon is given speed, and the word
+// that says the game is paused.
+class PistasJuego : public Component {
+public:
+    GameObject* pista_velocidad = nullptr;  // the hint's plate, with its label tx_pista_velocidad
+    Text* tx_pista_velocidad = nullptr;
+    Text* tx_pausa = nullptr;
+    Slider* SliderSpeed = nullptr;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    bool pistaPendiente_ = true;  // until the speed first rises above 0
+};
