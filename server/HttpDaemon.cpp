@@ -204,6 +204,12 @@ void HttpDaemon::Stop(std::chrono::milliseconds drainLimit) {
     closing_ = false;
 }
 
+unsigned HttpDaemon::OpenConnections() const {
+    if (!daemon_) return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_CURRENT_CONNECTIONS);
+    return info ? info->num_connections : 0;
+}
+
 void HttpDaemon::AnswerWaitingWithStopping() {
     std::lock_guard lock(inFlightMutex_);
     closing_ = true;

@@ -59,6 +59,11 @@ public:
     // dropped.
     void Stop(std::chrono::milliseconds drainLimit);
 
+    // For tests that wait for the daemon to reach a point rather than sleep:
+    // the connections it holds open now, and whether a Stop() is draining.
+    unsigned OpenConnections() const;
+    bool Draining() const { return draining_; }
+
 private:
     struct Exchange;
 

@@ -119,6 +119,8 @@ uint16_t RecordsServer::Port() const { return daemon_ ? daemon_->Port() : 0; }
 
 bool RecordsServer::Running() const { return daemon_ != nullptr; }
 
+unsigned RecordsServer::OpenConnections() const { return daemon_ ? daemon_->OpenConnections() : 0; }
+
 std::string RecordsServer::BaseUrl() const {
     if (!daemon_) return {};
     const auto listen = ListenAddress::Parse(options_.listen, nullptr);

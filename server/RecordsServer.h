@@ -51,6 +51,8 @@ public:
     void Stop();
 
     bool Running() const;
+    // Connections held open now (tests wait on it rather than sleep).
+    unsigned OpenConnections() const;
     // "http://127.0.0.1:PORT" or "https://...", for logs and the game.
     std::string BaseUrl() const;
 

@@ -36,6 +36,11 @@ void SubmissionBatcher::Close() {
     writers_.clear();
 }
 
+bool SubmissionBatcher::Closing() {
+    std::lock_guard lock(mutex_);
+    return closing_;
+}
+
 void SubmissionBatcher::Loop() {
     std::unique_lock lock(mutex_);
     while (true) {

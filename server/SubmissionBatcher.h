@@ -43,6 +43,8 @@ public:
     void Enqueue(QueuedSubmission submission);
     // Takes no more, lets the writers store what is queued, then joins them.
     void Close();
+    // True once Close() has begun (for tests that order events around it).
+    bool Closing();
 
 private:
     static constexpr int kGatherShare = 8;

@@ -21,9 +21,12 @@ constexpr int kBest = 42;
 // What a good server sends on the later press.
 constexpr const char* kLaterTable = "Wren_77_Ash_900";
 
-// A frame that waited on the server would last as long as the server stalls
-// (seconds); a frame that only polls takes milliseconds even under the sanitizers.
-constexpr double kStalledFrameMs = 1000;
+// A frame that waited on the server would last as long as the server stalls:
+// 4.5 s for the slow one (1.5 s before its head, then a byte every 120 ms),
+// 30 s for the silent one. A frame that only polls takes milliseconds, but on
+// a loaded 2-core machine running the sanitizer builds, one frame can lose its
+// core for a good part of a second. The limit leaves room on both sides.
+constexpr double kStalledFrameMs = 2500;
 
 std::string Row(const NetworkedGame& g, const char* list, int row) { return g.TextOf(list + std::to_string(row)); }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <thread>
 
+#include "Eventually.h"
 #include "RawConnection.h"
 #include "TestServer.h"
 
@@ -152,8 +155,10 @@ TEST_F(Abuse, IdleConnectionsAreClosedAfterTheTimeout) {
     RawConnection idle(server_.Server().Port());
     RawConnection halfRequest(server_.Server().Port());
     ASSERT_TRUE(halfRequest.Send("GET /emberkeep/consultar.php?nombre=Eve&puntos=1 HTTP/1.1\r\n"));
-    EXPECT_TRUE(idle.ClosedByPeer(4s));
-    EXPECT_TRUE(halfRequest.ClosedByPeer(4s));
+    // A server without the time-out never closes them; one with it closes
+    // them a second after their last byte, later when the machine is loaded.
+    EXPECT_TRUE(idle.ClosedByPeer(10s));
+    EXPECT_TRUE(halfRequest.ClosedByPeer(10s));
     ExpectNothingStored();
 }
 
@@ -164,11 +169,12 @@ TEST_F(Abuse, PerAddressConnectionLimitTurnsAwayTheExtraConnection) {
     auto first = std::make_unique<RawConnection>(server_.Server().Port());
     RawConnection second(server_.Server().Port());
     ASSERT_TRUE(first->Connected() && second.Connected());
-    std::this_thread::sleep_for(200ms);  // let the server accept both
+    ASSERT_TRUE(Eventually([&] { return server_.Server().OpenConnections() == 2; }))
+        << "the server holds " << server_.Server().OpenConnections() << " connections, not both";
     TestHttpClient client;
     EXPECT_FALSE(client.Get(TestHttpClient::SubmitUrl(server_.Base(), "Third", "1")).transferred);
     first.reset();
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(Eventually([&] { return server_.Server().OpenConnections() <= 1; })) << "the first never left";
     EXPECT_EQ(client.Get(TestHttpClient::SubmitUrl(server_.Base(), "Third", "1")).status, 200);
 }
 
@@ -184,6 +190,7 @@ protected:
 
 TEST_F(RateLimit, OverTheLimitAnswers429AndStoresNothing) {
     std::vector<long> statuses;
+    const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 8; ++i) {
         const auto reply = server_.Submit("p" + std::to_string(i), 10 + i);
         ASSERT_TRUE(reply.transferred) << reply.error;
@@ -192,16 +199,20 @@ TEST_F(RateLimit, OverTheLimitAnswers429AndStoresNothing) {
             EXPECT_EQ(reply.retryAfter, "1");
         }
     }
-    // Burst of three; at four a second at most one more token can have come.
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    // A burst of three, and at four a second the tokens that came while the
+    // eight were sent: one on a quiet machine, more where a loaded one took
+    // longer over them.
     const auto accepted = std::count(statuses.begin(), statuses.end(), 200);
     EXPECT_GE(accepted, 3);
-    EXPECT_LE(accepted, 4);
+    EXPECT_LE(accepted, 3 + static_cast<long>(std::ceil(took.count() * 4))) << "in " << took.count() << " s";
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 8 - accepted);
     const auto stored = server_.Stored();
     EXPECT_EQ(static_cast<long>(stored.size()), accepted);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(stored.count("p" + std::to_string(i)) == 1, statuses[i] == 200) << i;
 
-    std::this_thread::sleep_for(600ms);  // two tokens back
+    // The limiter counts in real time: two tokens come back in this wait.
+    std::this_thread::sleep_for(600ms);
     EXPECT_EQ(server_.Submit("later", 1).status, 200);
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "Eventually.h"
 #include "RawConnection.h"
 #include "TestServer.h"
 
@@ -14,6 +16,14 @@ using Clock = std::chrono::steady_clock;
 
 // Twenty clients that each dribble a request one byte a second, more than
 // there are worker threads, while a normal player submits a score.
+//
+// A server that gave each slow client a thread would keep the normal request
+// waiting while they dribble (they never finish, and each byte puts off their
+// 10 s idle time-out), so it would wait for seconds; answered by a free
+// worker it takes milliseconds, and a loaded 2-core machine running the
+// sanitizer builds can make that a second or more. The limit sits between.
+constexpr auto kNotDelayed = 4s;
+
 TEST(SlowClients, DoNotDelayANormalRequest) {
     TestServer server;
     std::string error;
@@ -25,22 +35,35 @@ TEST(SlowClients, DoNotDelayANormalRequest) {
         ASSERT_TRUE(slow.back()->Connected());
         ASSERT_TRUE(slow.back()->Send(request.substr(0, 1)));
     }
+    ASSERT_TRUE(Eventually([&] { return server.Server().OpenConnections() == 20; }))
+        << "the server took " << server.Server().OpenConnections() << " of the 20 slow clients";
     std::atomic<bool> done{false};
     std::atomic<int> bytesSent{20};
+    std::mutex roundMutex;
+    std::condition_variable roundSent;
+    std::size_t rounds = 0;  // bytes each slow client has sent after its first
     std::thread dribbler([&] {
         for (std::size_t offset = 1; offset < 5 && !done; ++offset) {
-            std::this_thread::sleep_for(1s);
+            std::this_thread::sleep_for(1s);  // how slow the slow clients are
             for (auto& connection : slow) bytesSent += connection->Send(request.substr(offset, 1)) ? 1 : 0;
+            std::lock_guard lock(roundMutex);
+            rounds = offset;
+            roundSent.notify_all();
         }
     });
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        {
+            // Each normal request after the slow clients' next byte: all
+            // through their dribbling, not only at its start.
+            std::unique_lock lock(roundMutex);
+            roundSent.wait(lock, [&] { return rounds >= i; });
+        }
         const auto started = Clock::now();
         const auto reply = server.Submit("Normal" + std::to_string(i), 100 + i);
         const auto took = Clock::now() - started;
         ASSERT_EQ(reply.status, 200) << reply.error;
-        EXPECT_LT(took, 1s) << "request " << i << " took "
-                            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-        std::this_thread::sleep_for(700ms);
+        EXPECT_LT(took, kNotDelayed) << "request " << i << " took "
+                                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     }
     done = true;
     dribbler.join();

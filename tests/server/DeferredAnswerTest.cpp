@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "AccessLog.h"
+#include "Eventually.h"
 #include "HttpDaemon.h"
 #include "RawConnection.h"
 #include "TempDir.h"
@@ -136,11 +137,7 @@ TEST(DeferredAnswer, AnAnswerForAClientThatLeftIsDroppedAndTheServerCarriesOn) {
     ASSERT_EQ(parked.size(), 1u);
     parked[0].second(Body("too late"));
 
-    bool logged = false;
-    for (int i = 0; i < 100 && !logged; ++i) {
-        logged = ReadAll(logPath).find("/park/gone") != std::string::npos;
-        if (!logged) std::this_thread::sleep_for(50ms);
-    }
+    const bool logged = Eventually([&] { return ReadAll(logPath).find("/park/gone") != std::string::npos; });
     EXPECT_TRUE(logged) << "the abandoned request never finished: " << ReadAll(logPath);
     // A second answer for the same request is ignored too.
     parked[0].second(Body("again"));
@@ -185,8 +182,10 @@ TEST(DeferredAnswer, StopWaitsForAnswersThatComeWithinTheDrainLimit) {
     HttpReply reply;
     std::thread client([&] { reply = TestHttpClient().Get(server.Url("/park/slow")); });
     ASSERT_TRUE(server.WaitForParked(1, 5s));
-    std::thread stopper([&] { server.Daemon().Stop(5s); });
-    std::this_thread::sleep_for(300ms);
+    // The drain limit is not what is tested here: long enough for any machine.
+    std::thread stopper([&] { server.Daemon().Stop(30s); });
+    // The answer comes while the stop is draining.
+    EXPECT_TRUE(Eventually([&] { return server.Daemon().Draining(); })) << "the stop never began";
     auto parked = server.TakeParked();
     ASSERT_EQ(parked.size(), 1u);
     parked[0].second(Body("stored"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
 #include <mutex>
@@ -9,8 +10,10 @@
 
 #include "AccessLog.h"
 #include "ChildProcess.h"
+#include "Eventually.h"
 #include "HttpDaemon.h"
 #include "PostgresInstance.h"
+#include "RawConnection.h"
 #include "TestServer.h"
 
 namespace {
@@ -47,6 +50,14 @@ public:
         std::lock_guard lock(mutex_);
         return answered_;
     }
+    // Until this many writes have had their 200: the stop then comes in the
+    // middle of a burst that is really running, however slow the machine.
+    bool WaitForAnswered(std::size_t count) {
+        return Eventually([&] {
+            std::lock_guard lock(mutex_);
+            return answered_.size() >= count;
+        });
+    }
 
 private:
     std::atomic<bool> stop_{false};
@@ -55,8 +66,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Answered writes before the stop comes; the burst's other threads go on.
+constexpr std::size_t kUnderWay = 60;
+
 void ExpectAllAnsweredStored(const StoredRecords::Rows& answered, const StoredRecords::Rows& stored) {
-    EXPECT_GT(answered.size(), 50u) << "the burst barely ran";
+    EXPECT_GE(answered.size(), kUnderWay) << "the burst barely ran";
     std::size_t missing = 0;
     for (const auto& [name, points] : answered) {
         const auto found = stored.find(name);
@@ -73,7 +87,7 @@ TEST_P(StopDuringBurst, LosesNoAnsweredWrite) {
     ASSERT_TRUE(server.Start(&error)) << error;
     const std::string base = server.Base();
     WriteBurst burst(base, 16);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(burst.WaitForAnswered(kUnderWay));
     server.Stop();
     EXPECT_FALSE(server.Server().Running());
     burst.Join();
@@ -101,12 +115,24 @@ TEST(Shutdown, StopIsIdempotentAndTheServerCanStartAgain) {
 // connection is taken meanwhile.
 TEST(Shutdown, RequestsInFlightAreAnsweredBeforeTheDaemonStops) {
     std::atomic<int> handled{0};
+    // The handler works until the test lets it finish.
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool entered = false, released = false;
+    auto release = [&] {
+        std::lock_guard lock(gateMutex);
+        released = true;
+        gate.notify_all();
+    };
     records::AccessLog log(false);
     records::HttpDaemonConfig config;
     records::HttpDaemon daemon(
         config,
         [&](const records::ServerRequest&) {
-            std::this_thread::sleep_for(600ms);
+            std::unique_lock lock(gateMutex);
+            entered = true;
+            gate.notify_all();
+            gate.wait(lock, [&] { return released; });
             ++handled;
             records::ServerResponse response;
             response.body = "finished";
@@ -118,16 +144,28 @@ TEST(Shutdown, RequestsInFlightAreAnsweredBeforeTheDaemonStops) {
     const std::string url = "http://127.0.0.1:" + std::to_string(daemon.Port()) + "/slow";
     HttpReply inFlight;
     std::thread client([&] { inFlight = TestHttpClient().Get(url); });
-    std::this_thread::sleep_for(200ms);
-    std::thread stopper([&] { daemon.Stop(5s); });
-    std::this_thread::sleep_for(100ms);
-    const auto late = TestHttpClient().Get(url);
+    bool working;
+    {
+        std::unique_lock lock(gateMutex);
+        working = gate.wait_for(lock, 30s, [&] { return entered; });
+    }
+    // The drain limit is not what is tested here: long enough for any machine.
+    std::thread stopper([&] { daemon.Stop(30s); });
+    const bool draining = Eventually([&] { return daemon.Draining(); });
+    // A new connection while the stop waits for the one in flight: its
+    // request must not be taken.
+    RawConnection late(daemon.Port());
+    const bool lateSent = late.Connected() && late.Send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+    release();
     client.join();
     stopper.join();
+    EXPECT_TRUE(working) << "the request never reached the handler";
+    EXPECT_TRUE(draining) << "the stop never began";
     ASSERT_TRUE(inFlight.transferred) << inFlight.error;
     EXPECT_EQ(inFlight.status, 200);
     EXPECT_EQ(inFlight.body, "finished");
-    EXPECT_FALSE(late.transferred && late.status == 200);
+    const std::string lateAnswer = lateSent ? late.ReadUntilClosed(5s) : std::string();
+    EXPECT_EQ(lateAnswer.find(" 200 "), std::string::npos) << lateAnswer.substr(0, 80);
     EXPECT_EQ(handled.load(), 1);
 }
 
@@ -163,7 +201,7 @@ TEST(Shutdown, SigtermToTheExecutableLosesNoAnsweredWrite) {
     ASSERT_FALSE(base.empty());
 
     WriteBurst burst(base, 16);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(burst.WaitForAnswered(kUnderWay));
     child.Signal(SIGTERM);
     EXPECT_EQ(child.Wait(15s), std::optional<int>(0)) << ServerOutput(dir);
     burst.Join();
@@ -187,7 +225,7 @@ TEST(Shutdown, SigtermToTheExecutableOnPostgresLosesNoAnsweredWrite) {
     ASSERT_FALSE(base.empty());
 
     WriteBurst burst(base, 32);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(burst.WaitForAnswered(kUnderWay));
     child.Signal(SIGTERM);
     EXPECT_EQ(child.Wait(15s), std::optional<int>(0)) << ServerOutput(dir);
     burst.Join();

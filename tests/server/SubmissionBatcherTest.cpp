@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Eventually.h"
 #include "SubmissionBatcher.h"
 
 namespace {
@@ -172,7 +173,8 @@ TEST(SubmissionBatcher, CloseWritesWhatIsQueuedAndRefusesWhatComesAfter) {
     ASSERT_TRUE(writer.WaitUntilInside(5s));
     for (int i = 0; i < 10; ++i) batcher.Enqueue(Queued("queued" + std::to_string(i), answers));
     std::thread closer([&] { batcher.Close(); });
-    std::this_thread::sleep_for(50ms);
+    // Close has begun while the writer is still busy: what is queued must still be written.
+    EXPECT_TRUE(Eventually([&] { return batcher.Closing(); }));
     writer.Release();
     closer.join();
     EXPECT_EQ(answers.Calls().size(), 11u);
