@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ struct RankOutcome {
     std::string error;
 };
 using RankCallback = std::function<void(RankOutcome)>;
+
+// What a store counts of its own troubles, for the operator's figures.
+struct StoreFigures {
+    std::uint64_t lockTimeouts = 0;      // writes given up: another process held the lock
+    std::uint64_t checkpointStalls = 0;  // checkpoints that moved nothing while the log held pages
+};
 
 // Where the table lives. One row per name holding that name's best score and
 // the moment it was first reached, so equal scores keep their arrival order.
@@ -51,6 +58,14 @@ public:
         outcome.stored = SubmitAndRank(name, points, limit, &outcome.best, &outcome.error);
         done(std::move(outcome));
     }
+    // Whether the table answers right now: one cheap read.
+    virtual bool Check(std::string* error) {
+        std::vector<RankedEntry> top;
+        return Best(1, &top, error);
+    }
+    // Bytes of the write-ahead log beside the table, for a store that keeps one.
+    virtual std::optional<std::uint64_t> LogBytes() const { return std::nullopt; }
+    virtual StoreFigures Figures() const { return {}; }
     // Releases the database; later calls fail.
     virtual void Close() = 0;
 };

@@ -25,6 +25,7 @@ ServerResponse Refusal(unsigned status, std::string reason) {
 ServerResponse Answer(const RankOutcome& outcome, const std::string& name) {
     if (!outcome.stored) {
         ServerResponse response = Text(503, "the records table is unavailable, try again later\n");
+        response.headers.emplace_back("Retry-After", "1");
         response.logName = name;
         response.logDetail = outcome.error;
         return response;

@@ -78,7 +78,9 @@ bool RecordsServer::CheckOptions(std::string* error) const {
 std::unique_ptr<RecordStore> RecordsServer::MakeStore() const {
     if (!options_.postgres.empty())
         return std::make_unique<PostgresRecordStore>(options_.postgres, kPostgresWriters, kPostgresReaders);
-    return std::make_unique<SqliteRecordStore>(options_.dbPath);
+    const AccessLog* log = log_.get();
+    return std::make_unique<SqliteRecordStore>(options_.dbPath, options_.sqliteLockWait,
+                                               [log](const std::string& text) { log->Notice(text); });
 }
 
 bool RecordsServer::MakeDaemon(std::string* error) {

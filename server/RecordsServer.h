@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ struct ServerOptions {
     bool rateLimitLoopback = false;
     // Memory one connection may use for its request; longer requests get 431/414.
     std::size_t connectionMemoryBytes = 16 * 1024;
+    // How long a SQLite write waits for the lock another process holds
+    // before it is answered 503.
+    std::chrono::milliseconds sqliteLockWait{5000};
     // How long Stop() waits for requests already being answered.
     unsigned stopGraceSeconds = 5;
 };

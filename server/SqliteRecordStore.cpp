@@ -1,17 +1,20 @@
 #include "SqliteRecordStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
+#include <future>
+#include <thread>
 
 #include "SqliteCheckpointer.h"
+#include "SqliteReaderPool.h"
+#include "SubmissionBatcher.h"
 
 namespace records {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS records ("
@@ -20,12 +23,13 @@ constexpr const char* kSchema =
     " reached INTEGER NOT NULL) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS records_rank ON records(points DESC, reached ASC);";
 
-// A WAL left by a burst is cut back to this size once it has been merged.
-constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=67108864";
+// How long the writer waits for readers when it copies an overgrown log itself.
+constexpr auto kCatchUpWait = std::chrono::milliseconds(200);
+
+// Once merged, a WAL that grew past this is cut back to it.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=4194304";
 
 // "reached" is when the best was reached, in microseconds since the epoch.
-// Each commit touches two pages (row and rank index); a stored counter would
-// add a third and an index on it a fourth.
 constexpr const char* kUpsert =
     "INSERT INTO records(name, points, reached) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(name) DO UPDATE SET points = excluded.points, reached = excluded.reached"
@@ -34,8 +38,6 @@ constexpr const char* kUpsert =
 constexpr const char* kBest =
     "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT ?1";
 
-// Resets a statement on every path out of a call so the next call starts clean
-// and no read transaction is left open.
 class StatementReset {
 public:
     explicit StatementReset(sqlite3_stmt* statement) : statement_(statement) {}
@@ -50,92 +52,185 @@ private:
     sqlite3_stmt* statement_;
 };
 
+void Refuse(QueuedSubmission& submission, const std::string& error) {
+    RankOutcome outcome;
+    outcome.error = error;
+    submission.done(std::move(outcome));
+}
+
 }  // namespace
 
-SqliteRecordStore::SqliteRecordStore(std::string path) : path_(std::move(path)) {}
+SqliteRecordStore::SqliteRecordStore(std::string path, std::chrono::milliseconds lockWait, Notice notice)
+    : path_(std::move(path)), lockWait_(lockWait), notice_(std::move(notice)) {}
 
 SqliteRecordStore::~SqliteRecordStore() { Close(); }
 
 bool SqliteRecordStore::Open(std::string* error) {
-    bool opened = false;
-    executor_.Run([&] { opened = OpenHere(error); });
-    return opened;
-}
-
-bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::string* error) {
-    bool stored = false;
-    executor_.Run([&] { stored = SubmitHere(name, points, error); });
-    return stored;
-}
-
-bool SqliteRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
-    bool read = false;
-    executor_.Run([&] { read = BestHere(limit, out, error); });
-    return read;
-}
-
-bool SqliteRecordStore::SubmitAndRank(std::string_view name, std::int64_t points, std::size_t limit,
-                                      std::vector<RankedEntry>* out, std::string* error) {
-    bool done = false;
-    executor_.Run([&] { done = SubmitHere(name, points, error) && BestHere(limit, out, error); });
-    return done;
-}
-
-void SqliteRecordStore::Close() {
-    executor_.Run([&] { CloseHere(); });
-}
-
-bool SqliteRecordStore::OpenHere(std::string* error) {
-    CloseHere();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        Fail("cannot open records database '" + path_ + "'", error);
-        CloseHere();
+    Close();
+    if (!OpenWriter(error)) {
+        CloseWriter();
         return false;
     }
-    checkpointer_ = std::make_unique<SqliteCheckpointer>(path_);
-    if (!Configure(error) || !checkpointer_->Start(error)) {
-        CloseHere();
+    readers_ = std::make_unique<SqliteReaderPool>(path_);
+    std::vector<RankedEntry> probe;
+    checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, notice_);
+    if (!readers_->Best(0, &probe, error) || !checkpointer_->Start(error)) {
+        Close();
         return false;
     }
     checkpointer_->Watch(db_);
+    // From here on the writer's connection belongs to the batcher's thread.
+    batcher_ = std::make_unique<SubmissionBatcher>(
+        1, kMaxBatch, [this](std::vector<QueuedSubmission>& batch) { WriteBatch(batch); });
     return true;
+}
+
+bool SqliteRecordStore::OpenWriter(std::string* error) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
+        return Fail("cannot open records database '" + path_ + "'", error);
+    // SQLite opens a file it may not write read-only without a word; every
+    // write would then fail. Better not to start at all.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (error) *error = "records database '" + path_ + "' cannot be written (read-only file or folder)";
+        return false;
+    }
+    return Configure(error);
 }
 
 bool SqliteRecordStore::Configure(std::string* error) {
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    return Execute("PRAGMA journal_mode=WAL", error) &&
-           Execute("PRAGMA synchronous=NORMAL", error) && Execute(kJournalSizeLimit, error) &&
-           Execute(kSchema, error) &&
-           Prepare(kUpsert, &upsert_, error) && Prepare(kBest, &best_, error);
+    sqlite3_busy_handler(db_, &SqliteRecordStore::OnBusy, this);
+    lockDeadline_ = SteadyClock::now() + lockWait_;
+    return Execute("PRAGMA journal_mode=WAL", error) && Execute("PRAGMA synchronous=NORMAL", error) &&
+           Execute(kJournalSizeLimit, error) && Execute(kSchema, error) && Prepare(kUpsert, &upsert_, error) &&
+           Prepare(kBest, &best_, error);
 }
 
-bool SqliteRecordStore::SubmitHere(std::string_view name, std::int64_t points, std::string* error) {
-    if (!db_) return Fail("records database is closed", error);
-    StatementReset reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(upsert_, 2, points);
-    sqlite3_bind_int64(upsert_, 3, NextReached());
-    if (sqlite3_step(upsert_) != SQLITE_DONE) return Fail("cannot store the score", error);
-    return true;
+bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::string* error) {
+    std::vector<RankedEntry> unused;
+    return SubmitAndRank(name, points, 0, &unused, error);
 }
 
-bool SqliteRecordStore::BestHere(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
-    if (!db_) return Fail("records database is closed", error);
-    StatementReset reset(best_);
-    const auto maxLimit = static_cast<std::size_t>(std::numeric_limits<sqlite3_int64>::max());
-    sqlite3_bind_int64(best_, 1, static_cast<sqlite3_int64>(std::min(limit, maxLimit)));
-    out->clear();
-    int step;
-    while ((step = sqlite3_step(best_)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(best_, 0));
-        const int bytes = sqlite3_column_bytes(best_, 0);
-        out->push_back({std::string(text ? text : "", static_cast<std::size_t>(bytes)),
-                        sqlite3_column_int64(best_, 1)});
+bool SqliteRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
+    if (!readers_) return Fail("records database is closed", error);
+    return readers_->Best(limit, out, error);
+}
+
+bool SqliteRecordStore::SubmitAndRank(std::string_view name, std::int64_t points, std::size_t limit,
+                                      std::vector<RankedEntry>* out, std::string* error) {
+    std::promise<RankOutcome> promise;
+    auto future = promise.get_future();
+    SubmitAndRankLater(std::string(name), points, limit,
+                       [&promise](RankOutcome outcome) { promise.set_value(std::move(outcome)); });
+    RankOutcome outcome = future.get();
+    if (!outcome.stored) {
+        if (error) *error = outcome.error;
+        return false;
     }
-    if (step != SQLITE_DONE) return Fail("cannot read the best scores", error);
+    *out = std::move(outcome.best);
     return true;
+}
+
+void SqliteRecordStore::SubmitAndRankLater(std::string name, std::int64_t points, std::size_t limit,
+                                           RankCallback done) {
+    if (!batcher_) {
+        RankOutcome closed;
+        closed.error = "records database is closed";
+        done(std::move(closed));
+        return;
+    }
+    // Most of a busy table's submissions do not beat their name's best:
+    // those are answered from the last committed table, never queued.
+    RankOutcome outcome;
+    const auto unchanged = readers_->AnswerUnchanged(name, points, limit, &outcome.best, &outcome.error);
+    if (unchanged.value_or(false)) {
+        outcome.stored = true;
+        done(std::move(outcome));
+        return;
+    }
+    batcher_->Enqueue({std::move(name), points, limit, std::move(done), SteadyClock::now() + lockWait_});
+}
+
+void SqliteRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
+    if (!Begin(batch)) return;
+    std::size_t limit = 0;
+    for (const auto& submission : batch) limit = std::max(limit, submission.limit);
+    std::vector<RankedEntry> best;
+    std::string error;
+    if (!WriteAll(batch, limit, &best, &error)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (auto& submission : batch) Refuse(submission, error);
+        return;
+    }
+    lockDeadline_ = SteadyClock::now() + kCatchUpWait;
+    checkpointer_->CatchUp(db_);
+    for (auto& submission : batch) {
+        RankOutcome outcome;
+        outcome.stored = true;
+        const auto rows = std::min(submission.limit, best.size());
+        outcome.best.assign(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(rows));
+        submission.done(std::move(outcome));
+    }
+}
+
+bool SqliteRecordStore::Begin(std::vector<QueuedSubmission>& batch) {
+    while (!batch.empty()) {
+        // The busy handler gives up when the one that has waited longest is due.
+        lockDeadline_ = std::min_element(batch.begin(), batch.end(), [](const auto& a, const auto& b) {
+                            return a.deadline < b.deadline;
+                        })->deadline;
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        if ((rc & 0xFF) != SQLITE_BUSY) {
+            std::string error;
+            Fail("cannot start writing the records table", &error);
+            for (auto& submission : batch) Refuse(submission, error);
+            batch.clear();
+            return false;
+        }
+        // Another process holds the write lock: those that have waited their
+        // time are answered now; the others keep waiting.
+        const auto now = SteadyClock::now();
+        const auto due = std::stable_partition(batch.begin(), batch.end(),
+                                               [now](const auto& submission) { return submission.deadline > now; });
+        for (auto it = due; it != batch.end(); ++it) {
+            ++lockTimeouts_;
+            Refuse(*it, "records database is locked by another process");
+        }
+        batch.erase(due, batch.end());
+    }
+    return false;
+}
+
+bool SqliteRecordStore::WriteAll(const std::vector<QueuedSubmission>& batch, std::size_t limit,
+                                 std::vector<RankedEntry>* best, std::string* error) {
+    for (const auto& submission : batch) {
+        StatementReset reset(upsert_);
+        sqlite3_bind_text(upsert_, 1, submission.name.data(), static_cast<int>(submission.name.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int64(upsert_, 2, submission.points);
+        sqlite3_bind_int64(upsert_, 3, NextReached());
+        if (sqlite3_step(upsert_) != SQLITE_DONE) return Fail("cannot store the score", error);
+    }
+    {
+        // Read inside the transaction: the answer shows this batch.
+        StatementReset reset(best_);
+        if (!SqliteReaderPool::ReadRanking(best_, limit, best)) return Fail("cannot read the best scores", error);
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail("cannot commit the scores", error);
+    return true;
+}
+
+int SqliteRecordStore::OnBusy(void* self, int attempt) {
+    const auto* store = static_cast<const SqliteRecordStore*>(self);
+    const auto left = store->lockDeadline_ - SteadyClock::now();
+    if (left <= SteadyClock::duration::zero()) return 0;
+    // Short naps first: most waits are another writer's short commit.
+    const auto nap = std::chrono::microseconds(attempt < 20 ? 200 : 5000);
+    std::this_thread::sleep_for(std::min<SteadyClock::duration>(nap, left));
+    return 1;
 }
 
 std::int64_t SqliteRecordStore::NextReached() {
@@ -147,10 +242,34 @@ std::int64_t SqliteRecordStore::NextReached() {
     return lastReached_;
 }
 
-void SqliteRecordStore::CloseHere() {
-    // The checkpointer goes first: closing the last connection merges the WAL.
+std::optional<std::uint64_t> SqliteRecordStore::LogBytes() const {
+    struct stat info {};
+    if (::stat((path_ + "-wal").c_str(), &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+StoreFigures SqliteRecordStore::Figures() const {
+    StoreFigures figures;
+    figures.lockTimeouts = lockTimeouts_;
+    // The checkpointer lives between Open and Close only; figures are asked
+    // while the store is open.
+    if (checkpointer_) figures.checkpointStalls = checkpointer_->Stalls();
+    return figures;
+}
+
+void SqliteRecordStore::Close() {
+    // The writer stores what is queued first; then the checkpointer and the
+    // readers go, so that closing the writer, the last connection, merges
+    // the WAL into the file.
+    if (batcher_) batcher_->Close();
+    batcher_.reset();
     if (checkpointer_) checkpointer_->Stop();
     checkpointer_.reset();
+    readers_.reset();
+    CloseWriter();
+}
+
+void SqliteRecordStore::CloseWriter() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(best_);
     upsert_ = best_ = nullptr;

@@ -1,25 +1,48 @@
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "RecordStore.h"
-#include "SerialExecutor.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace records {
 
-// The default store: one SQLite file in WAL mode. Every submission is one
-// autocommit upsert, so an answered write is in the file even if the process
-// dies right after. All calls run in turn on one thread that owns the
-// connection (SQLite has one writer at a time anyway); checkpoints run on a
-// thread of their own, off the request path.
 class SqliteCheckpointer;
+class SqliteReaderPool;
+class SubmissionBatcher;
+struct QueuedSubmission;
 
+// The default store: one SQLite file in WAL mode.
+//
+// Writes: submissions that wait at the same time are written together by one
+// writer thread, one transaction per batch, and each is answered after its
+// batch has committed, so an answered score is in the file even if the
+// process dies right after. A caller never waits for a commit: the answer
+// comes through the callback. A batch that cannot get the write lock
+// (another process holds it) fails each of its submissions with an error
+// once that submission has waited lockWait, not later.
+//
+// Reads go through connections of their own and see the last committed
+// table without waiting for the writer; a submission that would not change
+// its name's best is answered that way too. Checkpoints run on a thread of
+// their own.
 class SqliteRecordStore : public RecordStore {
 public:
-    explicit SqliteRecordStore(std::string path);
+    static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+    // Submissions one transaction holds at most.
+    static constexpr std::size_t kMaxBatch = 256;
+
+    // notice: told (from another thread) what the operator should know, such
+    // as checkpoints that stopped moving.
+    using Notice = std::function<void(const std::string&)>;
+
+    explicit SqliteRecordStore(std::string path, std::chrono::milliseconds lockWait = kDefaultLockWait,
+                               Notice notice = {});
     ~SqliteRecordStore() override;
     SqliteRecordStore(const SqliteRecordStore&) = delete;
     SqliteRecordStore& operator=(const SqliteRecordStore&) = delete;
@@ -29,27 +52,40 @@ public:
     bool Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) override;
     bool SubmitAndRank(std::string_view name, std::int64_t points, std::size_t limit,
                        std::vector<RankedEntry>* out, std::string* error) override;
+    void SubmitAndRankLater(std::string name, std::int64_t points, std::size_t limit,
+                            RankCallback done) override;
+    std::optional<std::uint64_t> LogBytes() const override;
+    StoreFigures Figures() const override;
     void Close() override;
 
 private:
-    // These run on the executor's thread only.
-    bool OpenHere(std::string* error);
-    bool SubmitHere(std::string_view name, std::int64_t points, std::string* error);
-    bool BestHere(std::size_t limit, std::vector<RankedEntry>* out, std::string* error);
+    bool OpenWriter(std::string* error);
     bool Configure(std::string* error);
     bool Execute(const char* sql, std::string* error);
     bool Prepare(const char* sql, sqlite3_stmt** statement, std::string* error);
     bool Fail(const std::string& what, std::string* error) const;
-    void CloseHere();
+    void CloseWriter();
+
+    // On the writer thread only.
+    void WriteBatch(std::vector<QueuedSubmission>& batch);
+    bool Begin(std::vector<QueuedSubmission>& batch);
+    bool WriteAll(const std::vector<QueuedSubmission>& batch, std::size_t limit,
+                  std::vector<RankedEntry>* best, std::string* error);
     std::int64_t NextReached();
+    static int OnBusy(void* self, int attempt);
 
     std::string path_;
-    sqlite3* db_ = nullptr;
+    std::chrono::milliseconds lockWait_;
+    Notice notice_;
+    sqlite3* db_ = nullptr;  // the writer's connection
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* best_ = nullptr;
-    std::unique_ptr<SqliteCheckpointer> checkpointer_;
     std::int64_t lastReached_ = 0;
-    SerialExecutor executor_;  // last: stops before the state it works on goes
+    std::chrono::steady_clock::time_point lockDeadline_;
+    std::atomic<std::uint64_t> lockTimeouts_{0};
+    std::unique_ptr<SqliteReaderPool> readers_;
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;
+    std::unique_ptr<SubmissionBatcher> batcher_;  // last: its writer uses the rest
 };
 
 }  // namespace records

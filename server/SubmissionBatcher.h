@@ -19,6 +19,9 @@ struct QueuedSubmission {
     std::int64_t points = 0;
     std::size_t limit = 0;  // rows of the table the answer wants
     RankCallback done;
+    // When the store stops trying (a lock held elsewhere); unused by stores
+    // that wait on their own terms.
+    std::chrono::steady_clock::time_point deadline{};
 };
 
 // Collects the submissions waiting for the database and hands them to writer

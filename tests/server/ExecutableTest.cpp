@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pwd.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -31,8 +34,11 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-Outcome RunServer(const TempDir& dir, std::vector<std::string> args) {
+Outcome RunServer(const TempDir& dir, std::vector<std::string> args, std::optional<uid_t> uid = std::nullopt,
+                  std::optional<gid_t> gid = std::nullopt) {
     ChildProcess::Launch launch;
+    launch.uid = uid;
+    launch.gid = gid;
     launch.argv = {EK_RECORDS_SERVER_BIN};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     launch.outputFile = dir.File("output.log");
@@ -90,6 +96,35 @@ TEST_F(Executable, StartFailuresExitOneNamingWhatFailed) {
         EXPECT_NE(outcome.output.find(names), std::string::npos) << outcome.output;
     }
     ::close(busy);
+}
+
+TEST_F(Executable, ReadOnlyDatabaseFileExitsOne) {
+    // A table someone made read-only: the server must refuse to start rather
+    // than answer 503 to every player. Root writes read-only files anyway, so
+    // as root the server runs as nobody.
+    const std::string path = dir_.File("records.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE records (name TEXT PRIMARY KEY NOT NULL,"
+                               " points INTEGER NOT NULL, reached INTEGER NOT NULL) WITHOUT ROWID;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::optional<uid_t> uid;
+    std::optional<gid_t> gid;
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody) GTEST_SKIP() << "running as root without a nobody user";
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+        ASSERT_EQ(::chown(dir_.Path().c_str(), *uid, *gid), 0);
+        ASSERT_EQ(::chown(path.c_str(), *uid, *gid), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const auto outcome = RunServer(dir_, {"--db", path, "--listen", "127.0.0.1:0"}, uid, gid);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find("cannot be written"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("listening"), std::string::npos) << outcome.output;
 }
 
 TEST_F(Executable, HelpExitsZeroWithUsage) {
