@@ -41,7 +41,7 @@ private:
     void FindTriggerEnters();
     static std::int64_t Key(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
 
-    Scene& scene_;
+    [[maybe_unused]] Scene& scene_;
     std::vector<Collider*> colliders_;
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<Entry> entries_;

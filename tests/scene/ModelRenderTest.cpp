@@ -128,7 +128,8 @@ TEST_P(HouseRender, FromAboveTheRoofCoversTheHouse) {
         return std::pair<float, float>{r_ / sum, g / sum};
     };
     auto [rr, rg] = chroma(roof.r, roof.g, roof.b);
-    double share = Share(f, [&](Rgb c) {
+    // Captured by name: clang 14 cannot capture a structured binding.
+    double share = Share(f, [&chroma, rr = rr, rg = rg](Rgb c) {
         auto [cr, cg] = chroma(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
         return std::fabs(cr - rr) + std::fabs(cg - rg) < 0.06f;
     });
