@@ -58,10 +58,13 @@ Autopilot::~Autopilot() {
 }
 
 GameObject* Autopilot::Named(const char* name) const {
-    ObjRef& known = named_[name];
+    auto it = named_.find(std::string_view(name));
+    if (it == named_.end()) it = named_.emplace(name, ObjRef()).first;
+    ObjRef& known = it->second;
     if (!known) {
-        auto found = run_.scene().FindAll(name);
-        if (found.size() == 1) known = found.front();
+        found_.clear();
+        run_.scene().FindAll(name, found_);
+        if (found_.size() == 1) known = found_.front();
     }
     return known.get();
 }

@@ -2,6 +2,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/GameControl.h"
 #include "platform/Math.h"
@@ -70,7 +71,8 @@ private:
     GameRun& run_;
     std::ostream& out_;
     // The scene's objects by name, looked up again only once gone.
-    mutable std::map<std::string, ObjRef> named_;
+    mutable std::map<std::string, ObjRef, std::less<>> named_;
+    mutable std::vector<GameObject*> found_;
     Summary summary_;
     bool acted_ = false;
     GameControl::Estado lastEstado_ = GameControl::Estado::presentacion;

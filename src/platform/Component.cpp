@@ -6,6 +6,8 @@ Services& Component::services() const { return owner_->scene().services; }
 
 KeyValueStore& Component::store() const { return *owner_->scene().services.store; }
 
+void Component::Update() { updates_ = false; }
+
 void Component::StartRoutine(Routine routine) {
     // As on the device: a routine cannot start on a hidden object.
     if (!owner_ || owner_->destroyed() || !owner_->activeInHierarchy()) return;

@@ -36,7 +36,8 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Components without an Update of their own are called once and then left out.
+    virtual void Update();
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnParticleCollision(GameObject&) {}
@@ -65,6 +66,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool enabledState_ = false;  // OnEnable delivered and not yet OnDisable
+    bool updates_ = true;        // false once the empty Update above has run
     std::unordered_map<std::string, std::function<void()>> messages_;
 };
 

@@ -12,7 +12,13 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    ForgetFound();
     scene_.ComponentAttached(raw);
+}
+
+void GameObject::ForgetFound() const {
+    for (Found& f : found_) f = Found{};
+    foundNext_ = 0;
 }
 
 void GameObject::SetActive(bool active) {
@@ -39,8 +45,14 @@ void GameObject::RefreshActive(bool parentActive) {
                 scene_.Deactivate(c);
         }
     }
-    std::vector<Transform*> kids = transform.children();
-    for (Transform* child : kids) child->gameObject().RefreshActive(activeInHierarchy_);
+    // Hooks may re-parent: the children are walked as they were, from a list
+    // the scene keeps as a stack for every level of this walk.
+    std::vector<Transform*>& kids = scene_.refreshChildren_;
+    const std::size_t from = kids.size();
+    kids.insert(kids.end(), transform.children().begin(), transform.children().end());
+    const std::size_t to = kids.size();
+    for (std::size_t i = from; i < to; ++i) kids[i]->gameObject().RefreshActive(activeInHierarchy_);
+    kids.resize(from);
 }
 
 void GameObject::ParentChanged() {

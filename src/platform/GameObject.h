@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Transform.h"
@@ -34,11 +35,19 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    // The answers of the last few type queries are kept until a component is
+    // added, so a lookup made every frame costs no type walk.
     template <typename T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Found& f : found_)
+            if (f.type == type) return static_cast<T*>(f.component);
+        T* answer = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((answer = dynamic_cast<T*>(c.get()))) break;
+        found_[foundNext_] = {type, static_cast<void*>(answer)};
+        foundNext_ = (foundNext_ + 1) % kFound;
+        return answer;
     }
     // Depth first, this object included, hidden objects included.
     template <typename T>
@@ -75,7 +84,16 @@ private:
     void RefreshActive(bool fromParentActive);
     void MarkDestroyed();
 
+    struct Found {
+        const std::type_info* type = nullptr;
+        void* component = nullptr;  // the T* of `type`, or none
+    };
+    static constexpr int kFound = 4;
+    void ForgetFound() const;
+
     Scene& scene_;
+    mutable Found found_[kFound];
+    mutable int foundNext_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

@@ -20,6 +20,11 @@ int CellOf(float v) {
 
 // A box over more cells than this is cheaper to handle without the grid. The
 // spans are counted in 64 bits: a level-sized shape covers billions of cells.
+// The slot of a cell in a table of 2^(64 - shift) slots (Fibonacci hashing).
+std::size_t CellSlot(std::int64_t key, int shift) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
 bool SpansManyCells(const Vec3& min, const Vec3& max) {
     std::int64_t nx = static_cast<std::int64_t>(CellOf(max.x)) - CellOf(min.x) + 1;
     std::int64_t nz = static_cast<std::int64_t>(CellOf(max.z)) - CellOf(min.z) + 1;
@@ -29,11 +34,17 @@ bool SpansManyCells(const Vec3& min, const Vec3& max) {
 
 void Physics::Remove(Collider* c) {
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
-    for (auto it = touching_.begin(); it != touching_.end();)
-        it = (it->first == c || it->second == c) ? touching_.erase(it) : std::next(it);
+    touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
+                                   [c](const Pair& p) { return p.first == c || p.second == c; }),
+                    touching_.end());
     // The grid of this frame may still name it; rebuilt before the next use.
+    ClearGrid();
+}
+
+void Physics::ClearGrid() {
     entries_.clear();
-    grid_.clear();
+    cellItems_.clear();
+    cells_.clear();
     large_.clear();
 }
 
@@ -49,9 +60,7 @@ void Physics::Step() {
 }
 
 void Physics::BuildGrid() {
-    entries_.clear();
-    grid_.clear();
-    large_.clear();
+    ClearGrid();
     for (Collider* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
         int index = static_cast<int>(entries_.size());
@@ -63,9 +72,42 @@ void Physics::BuildGrid() {
         }
         int x0 = CellOf(s.min.x), x1 = CellOf(s.max.x), z0 = CellOf(s.min.z), z1 = CellOf(s.max.z);
         for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) grid_[Key(x, z)].push_back(index);
+            for (int z = z0; z <= z1; ++z) cellItems_.push_back({Key(x, z), index});
     }
     stamp_.assign(entries_.size(), -1);
+    // Sorted by cell, then by entry: each cell's entries are visited in the
+    // order the colliders were added.
+    std::sort(cellItems_.begin(), cellItems_.end());
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < cellItems_.size(); ++i)
+        if (i == 0 || cellItems_[i].first != cellItems_[i - 1].first) ++distinct;
+    std::size_t size = 16;
+    int bits = 4;
+    while (size < distinct * 2) {
+        size *= 2;
+        ++bits;
+    }
+    cellShift_ = 64 - bits;
+    cells_.assign(size, Cell{0, -1, -1});
+    for (std::size_t i = 0; i < cellItems_.size();) {
+        std::size_t j = i;
+        while (j < cellItems_.size() && cellItems_[j].first == cellItems_[i].first) ++j;
+        std::int64_t key = cellItems_[i].first;
+        std::size_t slot = CellSlot(key, cellShift_);
+        while (cells_[slot].begin >= 0) slot = (slot + 1) & (size - 1);
+        cells_[slot] = Cell{key, static_cast<int>(i), static_cast<int>(j)};
+        i = j;
+    }
+}
+
+const Physics::Cell* Physics::FindCell(std::int64_t key) const {
+    if (cells_.empty()) return nullptr;
+    std::size_t mask = cells_.size() - 1;
+    for (std::size_t slot = CellSlot(key, cellShift_);; slot = (slot + 1) & mask) {
+        const Cell& cell = cells_[slot];
+        if (cell.begin < 0) return nullptr;
+        if (cell.key == key) return &cell;
+    }
 }
 
 template <typename F>
@@ -84,9 +126,9 @@ void Physics::ForEachNear(const Vec3& min, const Vec3& max, F&& fn) {
     int x0 = CellOf(min.x), x1 = CellOf(max.x), z0 = CellOf(min.z), z1 = CellOf(max.z);
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
-            auto it = grid_.find(Key(x, z));
-            if (it == grid_.end()) continue;
-            for (int i : it->second) visit(i);
+            const Cell* cell = FindCell(Key(x, z));
+            if (!cell) continue;
+            for (int k = cell->begin; k < cell->end; ++k) visit(cellItems_[static_cast<std::size_t>(k)].second);
         }
     for (int i : large_) visit(i);
 }
@@ -104,14 +146,10 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius) {
 void Physics::SimulateParticles() {
     // Hits are delivered after every system has moved, so a hook that stops or
     // hides an emitter cannot disturb this loop.
-    struct Hit {
-        ParticleSystem* system;
-        ObjRef emitter;
-        ObjRef other;
-    };
-    std::vector<Hit> hits;
-    std::vector<ParticleSystem*> systems = particleSystems_;
-    for (ParticleSystem* ps : systems) {
+    // A hook may add or remove systems: the loop runs over a copy.
+    hits_.clear();
+    systems_.assign(particleSystems_.begin(), particleSystems_.end());
+    for (ParticleSystem* ps : systems_) {
         if (!ps->gameObject().activeInHierarchy()) continue;
         ps->Simulate(Time::deltaTime);
         if (!ps->collision.enabled) continue;
@@ -123,23 +161,24 @@ void Physics::SimulateParticles() {
                 if (p.dead || e.collider->isTrigger || !(e.collider->layer & ps->collision.layers)) return;
                 ++pairTests_;
                 if (!Collider::Contains(e.shape, p.position, pr)) return;
-                hits.push_back({ps, ObjRef(ps->gameObject()), ObjRef(e.collider->gameObject())});
+                hits_.push_back({ps, ObjRef(ps->gameObject()), ObjRef(e.collider->gameObject())});
                 if (ps->collision.killOnHit) p.dead = true;
             });
         }
     }
-    for (Hit& h : hits) {
+    for (Hit& h : hits_) {
         GameObject* emitter = h.emitter.get();
         GameObject* other = h.other.get();
         // An earlier hit's hook may have hidden either side (a burnt house, a dead dragon).
         if (!emitter || !other || !emitter->activeInHierarchy() || !other->activeInHierarchy()) continue;
         for (std::size_t i = 0; i < emitter->components().size(); ++i) emitter->components()[i]->OnParticleCollision(*other);
     }
+    hits_.clear();
 }
 
 void Physics::FindTriggerEnters() {
-    std::set<std::pair<Collider*, Collider*>> now;
-    std::vector<std::pair<Collider*, Collider*>> enters;
+    touchingNow_.clear();
+    enters_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& a = entries_[i];
         if (!a.collider->isTrigger) continue;
@@ -149,13 +188,17 @@ void Physics::FindTriggerEnters() {
             if (b.collider->isTrigger && b.collider < a.collider) return;
             ++pairTests_;
             if (!Collider::Overlap(a.shape, b.shape)) return;
-            auto key = std::make_pair(a.collider, b.collider);
-            now.insert(key);
-            if (!touching_.count(key)) enters.push_back(key);
+            Pair key{a.collider, b.collider};
+            touchingNow_.push_back(key);
+            if (!std::binary_search(touching_.begin(), touching_.end(), key)) enters_.push_back(key);
         });
     }
-    touching_ = std::move(now);
-    for (auto& [a, b] : enters) {
+    std::sort(touchingNow_.begin(), touchingNow_.end());
+    touchingNow_.erase(std::unique(touchingNow_.begin(), touchingNow_.end()), touchingNow_.end());
+    touching_.swap(touchingNow_);
+    // Hooks may remove colliders (and so edit `touching_`), never the list of enters.
+    for (std::size_t i = 0; i < enters_.size(); ++i) {
+        auto [a, b] = enters_[i];
         // Either side may be gone, or hidden by an earlier enter's hook (a
         // swallowed villager), by the time its turn comes: hidden objects hear nothing.
         ObjRef ga(a->gameObject()), gb(b->gameObject());

@@ -1,7 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +32,14 @@ private:
         Collider* collider;
         Collider::WorldShape shape;
     };
+    // One grid cell's run of entry indices in `cellItems_`.
+    struct Cell {
+        std::int64_t key;
+        int begin, end;
+    };
     void BuildGrid();
+    void ClearGrid();
+    const Cell* FindCell(std::int64_t key) const;
     template <typename F>
     void ForEachNear(const Vec3& min, const Vec3& max, F&& fn);
     void SimulateParticles();
@@ -44,11 +49,24 @@ private:
     [[maybe_unused]] Scene& scene_;
     std::vector<Collider*> colliders_;
     std::vector<ParticleSystem*> particleSystems_;
+    // The grid is rebuilt every frame into these; they keep their capacity, so
+    // a frame like the last one allocates nothing.
     std::vector<Entry> entries_;
-    std::unordered_map<std::int64_t, std::vector<int>> grid_;
+    std::vector<std::pair<std::int64_t, int>> cellItems_;  // (cell, entry), sorted
+    std::vector<Cell> cells_;  // open addressing, a power of two long; begin < 0: empty
+    int cellShift_ = 64;
     std::vector<int> large_;  // colliders too big for the grid
     std::vector<int> stamp_;
     int stampNow_ = 0;
-    std::set<std::pair<Collider*, Collider*>> touching_;
+    using Pair = std::pair<Collider*, Collider*>;
+    std::vector<Pair> touching_;  // sorted
+    std::vector<Pair> touchingNow_, enters_;
+    struct Hit {
+        ParticleSystem* system;
+        ObjRef emitter;
+        ObjRef other;
+    };
+    std::vector<Hit> hits_;
+    std::vector<ParticleSystem*> systems_;
     std::size_t pairTests_ = 0;
 };

@@ -120,15 +120,19 @@ GameObject* Scene::FindWithTag(const std::string& tag) const {
     return nullptr;
 }
 
-void Scene::CollectByName(Transform* t, const std::string& name, std::vector<GameObject*>& out) const {
+void Scene::CollectByName(Transform* t, std::string_view name, std::vector<GameObject*>& out) const {
     if (!t->gameObject().destroyed() && t->gameObject().name == name) out.push_back(&t->gameObject());
     for (Transform* c : t->children()) CollectByName(c, name, out);
 }
 
 std::vector<GameObject*> Scene::FindAll(const std::string& name) const {
     std::vector<GameObject*> out;
-    for (Transform* r : roots_) CollectByName(r, name, out);
+    FindAll(name, out);
     return out;
+}
+
+void Scene::FindAll(std::string_view name, std::vector<GameObject*>& out) const {
+    for (Transform* r : roots_) CollectByName(r, name, out);
 }
 
 std::vector<GameObject*> Scene::FindPath(const std::string& path) const {
@@ -173,7 +177,7 @@ void Scene::RunFrameAfterInput() {
 void Scene::RunStarts() {
     // Shown but switched off (enabled == false): it waits in the queue and
     // starts at the first frame it is on.
-    std::vector<Component*> waiting;
+    startWaiting_.clear();
     // Objects made by a Start get their own Start in the same pass.
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
@@ -183,31 +187,44 @@ void Scene::RunStarts() {
             continue;
         }
         if (!c->enabled) {
-            waiting.push_back(c);
+            startWaiting_.push_back(c);
             continue;
         }
         c->startQueued_ = false;
         c->started_ = true;
         c->Start();
     }
-    startQueue_.swap(waiting);
+    startQueue_.swap(startWaiting_);
 }
 
 void Scene::RunUpdates() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled && c->gameObject().activeInHierarchy()) c->Update();
+        if (c && c->started_ && c->enabled && c->gameObject().activeInHierarchy()) {
+            c->Update();
+            if (!c->updates_) {
+                // Nothing to call again: out of the list at the end of the frame.
+                components_[i] = nullptr;
+                componentsDirty_ = true;
+            }
+        }
     }
 }
 
 void Scene::RunDestruction() {
-    std::vector<PendingDestroy> due;
-    auto split = std::stable_partition(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                       [](const PendingDestroy& p) { return !Time::Reached(p.at); });
-    due.assign(split, pendingDestroy_.end());
-    pendingDestroy_.erase(split, pendingDestroy_.end());
-    for (auto& p : due)
+    // The due ones leave the list in their order; the rest stay in theirs.
+    destroyDue_.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        if (Time::Reached(pendingDestroy_[i].at))
+            destroyDue_.push_back(std::move(pendingDestroy_[i]));
+        else if (kept++ != i)
+            pendingDestroy_[kept - 1] = std::move(pendingDestroy_[i]);
+    }
+    pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(kept), pendingDestroy_.end());
+    for (auto& p : destroyDue_)
         if (GameObject* g = p.object.get()) DestroyNow(g);
+    destroyDue_.clear();
     if (componentsDirty_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
         startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), nullptr), startQueue_.end());

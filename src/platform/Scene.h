@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     GameObject* FindWithTag(const std::string& tag) const;
     // Every live object with this name, in hierarchy order.
     std::vector<GameObject*> FindAll(const std::string& name) const;
+    // The same, added to `out`: a caller that keeps its list allocates nothing.
+    void FindAll(std::string_view name, std::vector<GameObject*>& out) const;
     // "A/B/C": an object named C under B under A (A anywhere in the tree).
     std::vector<GameObject*> FindPath(const std::string& path) const;
     const std::vector<Transform*>& roots() const { return roots_; }
@@ -83,7 +86,7 @@ private:
     // During construction: the component's activation hooks wait for EndConstruction.
     void DeferHooks(Component* c);
     void RootChanged(Transform* t, bool isRoot);
-    void CollectByName(Transform* t, const std::string& name, std::vector<GameObject*>& out) const;
+    void CollectByName(Transform* t, std::string_view name, std::vector<GameObject*>& out) const;
 
     struct PendingDestroy {
         ObjRef object;
@@ -95,6 +98,10 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<Component*> pendingAwake_;
     std::vector<PendingDestroy> pendingDestroy_;
+    // Scratch lists of the frame, kept for their capacity.
+    std::vector<Component*> startWaiting_;
+    std::vector<PendingDestroy> destroyDue_;
+    std::vector<Transform*> refreshChildren_;  // GameObject::RefreshActive's walk
     int constructing_ = 0;
     bool componentsDirty_ = false;
 };

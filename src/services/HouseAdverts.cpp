@@ -69,8 +69,9 @@ std::unique_ptr<InterstitialAd> HouseAdverts::CreateInterstitial(const std::stri
 }
 
 void HouseAdverts::Update() {
-    std::vector<Slot*> slots = slots_;
-    for (Slot* s : slots) s->Tick();
+    // A tick may close an advert, and its handler makes the next one.
+    ticking_.assign(slots_.begin(), slots_.end());
+    for (Slot* s : ticking_) s->Tick();
 }
 
 bool HouseAdverts::AnyLoaded() const {

@@ -52,5 +52,6 @@ private:
     std::size_t nextGame_ = 0;
     Presenter* presenter_ = nullptr;
     std::vector<Slot*> slots_;
+    std::vector<Slot*> ticking_;  // Update's copy of slots_
     int shown_ = 0;
 };

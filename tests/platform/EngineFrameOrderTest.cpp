@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +284,45 @@ TEST(EngineFrameOrder, UpdatesFollowCreationOrderNotHierarchy) {
     log.clear();
     scene.Step(kDt);
     EXPECT_EQ(log, (Log{"First.Update@2", "Late.Update@2", "Root.Update@2"}));
+}
+
+// Components with no Update of their own drop out of the frame's list; those
+// around them, and those added later, keep their turns in creation order.
+class Quiet : public Component {};
+
+TEST(EngineFrameOrder, ComponentsWithoutUpdateLeaveTheOthersInOrder) {
+    Scene scene;
+    Log log;
+    GameObject* a = scene.CreateObject("A");
+    a->AddComponent<Quiet>();
+    a->AddComponent<Lifecycle>(log, "A");
+    scene.CreateObject("Q")->AddComponent<Quiet>();
+    GameObject* b = scene.CreateObject("B");
+    b->AddComponent<Lifecycle>(log, "B");
+    b->AddComponent<Quiet>();
+    scene.Step(kDt);
+    scene.Step(kDt);
+    log.clear();
+    scene.Step(kDt);
+    scene.CreateObject("C")->AddComponent<Lifecycle>(log, "C");
+    a->AddComponent<Lifecycle>(log, "A2");
+    scene.Step(kDt);
+    scene.Step(kDt);
+    auto updates = [&] {
+        Log only;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(only),
+                     [](const std::string& e) { return e.find(".Update@") != std::string::npos; });
+        return only;
+    };
+    EXPECT_EQ(updates(), (Log{"A.Update@3", "B.Update@3", "A.Update@4", "B.Update@4", "C.Update@4", "A2.Update@4",
+                              "A.Update@5", "B.Update@5", "C.Update@5", "A2.Update@5"}));
+    // A hidden and shown again object is updated again, in its old place.
+    log.clear();
+    a->SetActive(false);
+    scene.Step(kDt);
+    a->SetActive(true);
+    scene.Step(kDt);
+    EXPECT_EQ(updates(), (Log{"B.Update@6", "C.Update@6", "A.Update@7", "B.Update@7", "C.Update@7", "A2.Update@7"}));
 }
 
 }  // namespace

@@ -114,6 +114,75 @@ TEST(EngineObject, SetActiveOnParentReachesTheSubtree) {
     EXPECT_EQ(log, (Log{"Leaf.OnDisable", "Leaf.OnEnable"}));
 }
 
+// A hook that switches other trees while a tree is being switched: every
+// level of every walk still reaches the children it had.
+TEST(EngineObject, SetActiveFromAHookInsideAnotherWalkReachesEveryChild) {
+    Scene scene;
+    Log log;
+    GameObject* root = scene.CreateObject("Root");
+    GameObject* a = scene.CreateObject("A", root);
+    GameObject* a1 = scene.CreateObject("A1", a);
+    GameObject* b = scene.CreateObject("B", root);
+    GameObject* other = scene.CreateObject("Other");
+    GameObject* o1 = scene.CreateObject("O1", other);
+    GameObject* o2 = scene.CreateObject("O2", other);
+    for (GameObject* g : {root, a, a1, b, other, o1, o2}) g->AddComponent<Hooks>(log, g->name);
+    struct Switcher : Component {
+        explicit Switcher(GameObject* t) : target(t) {}
+        GameObject* target;
+        void OnEnable() override { target->SetActive(true); }
+        void OnDisable() override { target->SetActive(false); }
+    };
+    a1->AddComponent<Switcher>(other);
+    log.clear();
+
+    root->SetActive(false);
+    EXPECT_EQ(log, (Log{"Root.OnDisable", "A.OnDisable", "A1.OnDisable", "Other.OnDisable", "O1.OnDisable",
+                        "O2.OnDisable", "B.OnDisable"}));
+    log.clear();
+    root->SetActive(true);
+    EXPECT_EQ(log, (Log{"Root.OnEnable", "A.OnEnable", "A1.OnEnable", "Other.OnEnable", "O1.OnEnable", "O2.OnEnable",
+                        "B.OnEnable"}));
+}
+
+// Look-ups by type: the first component that is one, whatever was asked
+// before, and one added later is found.
+class Special : public Marker {};
+
+TEST(EngineObject, GetComponentFindsTheFirstOfTheTypeAndLaterAdditions) {
+    Scene scene;
+    Log log;
+    GameObject* go = scene.CreateObject("Go");
+    EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Special>(), nullptr);
+    auto* hooks = go->AddComponent<Hooks>(log, "H");
+    EXPECT_EQ(go->GetComponent<Marker>(), nullptr) << "asked before, still none";
+    auto* special = go->AddComponent<Special>();
+    auto* marker = go->AddComponent<Marker>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go->GetComponent<Marker>(), special) << "the first that is a Marker";
+        EXPECT_EQ(go->GetComponent<Special>(), special);
+        EXPECT_EQ(go->GetComponent<Hooks>(), hooks);
+        EXPECT_EQ(go->GetComponent<Component>(), hooks);
+    }
+    // More types asked than remembered: each answer still right.
+    struct T1 : Component {};
+    struct T2 : Component {};
+    struct T3 : Component {};
+    auto* t3 = go->AddComponent<T3>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(go->GetComponent<T1>(), nullptr);
+        EXPECT_EQ(go->GetComponent<T2>(), nullptr);
+        EXPECT_EQ(go->GetComponent<T3>(), t3);
+        EXPECT_EQ(go->GetComponent<Marker>(), special);
+        EXPECT_EQ(go->GetComponent<Hooks>(), hooks);
+    }
+    auto* t1 = go->AddComponent<T1>();
+    EXPECT_EQ(go->GetComponent<T1>(), t1);
+    EXPECT_NE(marker, nullptr);
+    EXPECT_EQ(scene.CreateObject("Other")->GetComponent<T1>(), nullptr) << "answers belong to their object";
+}
+
 TEST(EngineObject, SetActiveToTheSameValueRunsNoHooks) {
     Scene scene;
     Log log;
