@@ -73,6 +73,11 @@ public:
         return c;
     }
     std::string TextOf(const std::string& name) const { return Get<Text>(name)->text; }
+    // Whether the widget's middle, where taps land, is on the screen.
+    bool OnScreen(const std::string& name) const {
+        Vec2 at;
+        return UiSystem::CentreOf(*Find(name), at) && scene->ui.OnScreen(at);
+    }
     bool Active(const std::string& name) const { return Find(name)->activeInHierarchy(); }
     GameControl& gc() const { return *Get<GameControl>("GameControl"); }
 

@@ -134,6 +134,13 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     services.bridge = bridge_.get();
     services.ads = ads_.get();
     scene_ = std::make_unique<Scene>(services);
+    InputBindings bindings;
+    bindings.holdButton = "BtFuego";
+    bindings.speedSlider = "SliderSpeed";
+    // The advert's close first: while it shows, Back closes it and nothing beneath.
+    bindings.escapeButtons = {"BtCerrarPublicidad", "BtPausa", "BtBack"};
+    bindings.pauseButton = "BtPausa";
+    input_.SetBindings(bindings);
     GameSceneBuilder::Build(*scene_);
     // A window sets the size it has at each frame; a headless run lays out for the one it is given.
     for (Canvas* c : scene_->ui.canvases()) c->SetScreenSize(setup_.width, setup_.height);
@@ -164,6 +171,7 @@ void GameRun::Step(const std::function<void()>& input) {
         }
         if (input) input();
         if (pilot_) pilot_->Act();
+        input_.Finish(*scene_, *device_);
     });
     audio_.Update();
     ++steps_;

@@ -9,6 +9,7 @@
 
 #include "app/Script.h"
 #include "platform/AudioRecorder.h"
+#include "platform/InputRouter.h"
 #include "platform/RecordingDevice.h"
 #include "platform/Scene.h"
 #include "platform/headless/HeadlessDevice.h"
@@ -67,8 +68,8 @@ public:
 
     bool Start(RunSetup setup, std::string& error);
 
-    // One simulation step of dt. `input` runs at the step's input phase,
-    // after the script and before the autopilot.
+    // One simulation step of dt. Its input phase: the window's events, the
+    // script, `input`, the autopilot, then the keys and sticks held.
     void Step(const std::function<void()>& input = {});
     // Whether the run is over: a quit, the end of its time, a script error,
     // or the game asking to quit. Checked before each step.
@@ -87,6 +88,8 @@ public:
     HeadlessDevice& headless() { return headless_; }
     HouseAdverts& adverts() { return *ads_; }
     AdvertSdk* ads();
+    // The keyboard's and gamepad's actions, shared by the window and scripts.
+    InputRouter& input() { return input_; }
     HttpClient* http() { return http_.get(); }
     AndroidBridge& bridge() { return *bridge_; }
     ScriptRunner* script() { return runner_.get(); }
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<AndroidBridge> bridge_;
     std::unique_ptr<HouseAdverts> ads_;
     std::unique_ptr<Scene> scene_;
+    InputRouter input_;
     std::unique_ptr<ScriptRunner> runner_;
     std::unique_ptr<Autopilot> pilot_;
     Presenter* presenter_ = nullptr;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/InputKey.h"
+
 namespace {
 // Decimal notation only: digits with an optional point and exponent. strtod alone
 // would also take hex ("0x10" as 16 s).
@@ -111,6 +113,16 @@ bool ParseLine(std::string line, int number, ScriptAction& a, std::string& why) 
     }
     if (verb == "dump" || verb == "quit") {
         a.kind = verb == "dump" ? K::Dump : K::Quit;
+        return noMore();
+    }
+    if (verb == "key") {
+        a.kind = K::Key;
+        a.name = Word(line);
+        InputKey key;
+        if (!InputKeys::FromName(a.name, key)) return why = "key needs a key name (Left, Space, Escape, Tab, Return, E, ...)", false;
+        std::string state = Word(line);
+        if (state != "down" && state != "up") return why = "key needs down or up", false;
+        a.on = state == "down";
         return noMore();
     }
     if (verb == "screenshot") {

@@ -4,13 +4,13 @@
 
 // A scripted run: one action per line, each at a time in seconds of game time.
 struct ScriptAction {
-    enum class Kind { Click, Down, Up, Axis, Accel, Slider, Toggle, Type, Dump, Inspect, Screenshot, Quit };
+    enum class Kind { Click, Down, Up, Axis, Accel, Slider, Toggle, Type, Dump, Inspect, Screenshot, Quit, Key };
     double time = 0;
     Kind kind = Kind::Dump;
-    std::string name;          // object name or path; the file of a screenshot
+    std::string name;          // object name or path; the file of a screenshot; a key's name
     std::string text;          // the text of "type"
     float values[3] = {0, 0, 0};
-    bool on = false;           // toggle
+    bool on = false;           // toggle on; key down
     int line = 0;
 };
 

@@ -76,6 +76,11 @@ ScriptRunner::Result ScriptRunner::Run(const ScriptAction& a) {
         case K::Quit: return Result::Quit;
         case K::Axis: run_.scene().input.SetAxis(a.name, a.values[0]); return Result::Continue;
         case K::Accel: run_.device().acceleration = Vec3{a.values[0], a.values[1], a.values[2]}; return Result::Continue;
+        case K::Key: {
+            InputKey key;
+            if (InputKeys::FromName(a.name, key)) run_.input().Key(run_.scene(), key, a.on);
+            return Result::Continue;
+        }
         case K::Screenshot:
             if (!windowRun) {
                 std::cerr << "emberkeep: script line " << a.line << ": no window to take a screenshot of; skipped\n";

@@ -9,7 +9,7 @@
 #include "game/GameControl.h"
 #include "platform/sdl/SdlPlatform.h"
 
-bool WindowPresenter::Input(GameRun& run) { return platform_.PollEvents(run.scene()); }
+bool WindowPresenter::Input(GameRun& run) { return platform_.PollEvents(run.scene(), run.input()); }
 
 double WindowPresenter::Now() const { return platform_.NowSeconds(); }
 

@@ -24,12 +24,6 @@ std::unique_ptr<SdlPlatform> OpenWindow(const CommandLine& options) {
         std::cerr << "emberkeep: cannot open the window: " << error << "\n";
         return nullptr;
     }
-    InputBindings bindings;
-    bindings.holdButton = "BtFuego";
-    bindings.speedSlider = "SliderSpeed";
-    bindings.escapeButtons = {"BtPausa", "BtBack", "BtCerrarPublicidad"};
-    bindings.pauseButton = "BtPausa";
-    platform->SetBindings(bindings);
     // Screenshots ask for their frame before it is drawn.
     platform->SetDirectDraw(true);
     // Frames come at the display's rate through vsync; the cap also holds

@@ -22,6 +22,9 @@ public:
     virtual SystemLanguage GetSystemLanguage() const = 0;
     // Acceleration in device axes, in units of gravity.
     virtual Vec3 Acceleration() const = 0;
+    // The tilt the keys or a stick give where there is no sensor, in units
+    // of gravity on x and y; a device with a real sensor ignores it.
+    virtual void SetSimulatedTilt(Vec2) {}
     virtual void Vibrate(int milliseconds) = 0;
     virtual void KeepScreenOn(bool on) = 0;
     virtual void Quit() = 0;

@@ -1,5 +1,7 @@
 #include "platform/RecordingDevice.h"
 
+#include <cmath>
+
 void RecordingDevice::OpenURL(const std::string& url) {
     urls.push_back(url);
     inner_.OpenURL(url);
@@ -24,4 +26,12 @@ std::vector<std::string> RecordingDevice::TakeUrls() {
     std::vector<std::string> out(urls.begin() + static_cast<long>(taken_), urls.end());
     taken_ = urls.size();
     return out;
+}
+
+Vec3 RecordingDevice::Acceleration() const {
+    Vec3 a = acceleration ? *acceleration : inner_.Acceleration();
+    // A sensor gone mad or a script's huge value must not reach the steering
+    // as infinity or NaN: that would leave the heading broken for good.
+    auto sane = [](float v) { return std::isnan(v) ? 0.0f : Mathf::Clamp(v, -kMaxAcceleration, kMaxAcceleration); };
+    return {sane(a.x), sane(a.y), sane(a.z)};
 }

@@ -12,7 +12,10 @@ public:
     explicit RecordingDevice(Device& inner) : inner_(inner) {}
     void OpenURL(const std::string& url) override;
     SystemLanguage GetSystemLanguage() const override { return language ? *language : inner_.GetSystemLanguage(); }
-    Vec3 Acceleration() const override { return acceleration ? *acceleration : inner_.Acceleration(); }
+    // Clamped to what a device could report (±10 g), whatever the source.
+    Vec3 Acceleration() const override;
+    void SetSimulatedTilt(Vec2 tilt) override { inner_.SetSimulatedTilt(tilt); }
+    static constexpr float kMaxAcceleration = 10;
     void Vibrate(int milliseconds) override;
     void KeepScreenOn(bool on) override;
     void Quit() override;

@@ -32,7 +32,16 @@ std::vector<GameObject*> UiSystem::DrawOrder() const {
     return out;
 }
 
+bool UiSystem::OnScreen(Vec2 at) const {
+    for (Canvas* c : canvases_)
+        if (c->gameObject().activeInHierarchy() && at.x >= 0 && at.y >= 0 && at.x <= c->size.x && at.y <= c->size.y)
+            return true;
+    return false;
+}
+
 GameObject* UiSystem::HitTest(Vec2 at) const {
+    // Off the screen there is nothing to touch, whatever is laid out there.
+    if (!OnScreen(at)) return nullptr;
     std::vector<GameObject*> order = DrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;

@@ -39,6 +39,8 @@ public:
     // The topmost object taking input at `at`: a widget, or a picture that
     // blocks input; null when there is none.
     GameObject* HitTest(Vec2 at) const;
+    // Whether `at` lies on the screen, inside an active canvas.
+    bool OnScreen(Vec2 at) const;
     // What a tap at `at` would reach: the interactable widget, or null.
     Selectable* TargetAt(Vec2 at) const;
     bool AnyPressed() const { return !pressed_.empty(); }

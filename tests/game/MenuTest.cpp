@@ -143,6 +143,8 @@ TEST(Menu, AScreenButtonDuringASlidePlaysOnlyTheClickEffect) {
     g.Click("BtCreditos");
     g.StepSeconds(1);
     g.Click("BtBack");
+    // The menu slides in: its button is pressed as soon as it is on the screen.
+    ASSERT_TRUE(g.StepUntil([&] { return g.OnScreen("BtConfigurar"); }, 1));
     ASSERT_TRUE(GameControl::animandoCanvas);
     g.Sounds();
     int before = ClickEffectsOn(g);

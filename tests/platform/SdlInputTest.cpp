@@ -378,7 +378,7 @@ TEST_F(SdlInputTest, GamepadSticksSteerPastTheDeadZoneAndTilt) {
     PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 1);
     Poll();
     Vec3 a = platform->device().Acceleration();
-    EXPECT_NEAR(a.x, SdlInputRouter::kTiltPerKey, 1e-3);
+    EXPECT_NEAR(a.x, InputRouter::kTiltPerKey, 1e-3);
     EXPECT_FLOAT_EQ(a.z, -1);
 }
 
@@ -390,7 +390,7 @@ TEST_F(SdlInputTest, TiltKeysMoveTheSimulatedAccelerometer) {
         SDL_Scancode key;
         Vec3 expect;
     };
-    const float t = SdlInputRouter::kTiltPerKey;
+    const float t = InputRouter::kTiltPerKey;
     const Case cases[] = {{SDL_SCANCODE_I, {0, t, -1}},
                           {SDL_SCANCODE_J, {-t, 0, -1}},
                           {SDL_SCANCODE_K, {0, -t, -1}},

@@ -106,7 +106,10 @@ TEST_F(MarketTest, TheCentreItemOpensItsStorePage) {
 TEST_F(MarketTest, ASlideCutOffByTheClosingPanelIsFinishedAtTheNextShowing) {
     g.Click("BtBack");
     g.StepSeconds(0.65);  // the last moments of the closing slide
-    g.Click("BtMarketNext");
+    // The arrow is off the screen by now, out of reach of any tap: its handler
+    // runs directly, for a slide that the closing panel cuts off.
+    ASSERT_FALSE(g.game.OnScreen("BtMarketNext"));
+    g.game.run->Step([&] { g.game.Get<Button>("BtMarketNext")->Click(); });
     g.StepSeconds(1);
     ASSERT_FALSE(g.game.Active("Canvas_Market"));
     EXPECT_FALSE(Interactable("BtMarketNext"));  // as the cut-off slide left it

@@ -8,7 +8,8 @@ public:
     explicit HeadlessDevice(SystemLanguage language = SystemLanguage::English) : language_(language) {}
     void OpenURL(const std::string&) override {}
     SystemLanguage GetSystemLanguage() const override { return language_; }
-    Vec3 Acceleration() const override { return acceleration; }
+    Vec3 Acceleration() const override { return acceleration + Vec3{tilt_.x, tilt_.y, 0}; }
+    void SetSimulatedTilt(Vec2 tilt) override { tilt_ = tilt; }
     void Vibrate(int) override {}
     void KeepScreenOn(bool) override {}
     void Quit() override {}
@@ -21,4 +22,5 @@ public:
 
 private:
     SystemLanguage language_;
+    Vec2 tilt_;
 };

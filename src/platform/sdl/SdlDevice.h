@@ -26,7 +26,7 @@ public:
 
     bool quitRequested() const { return quitRequested_; }
     // The tilt used when no sensor is present, in units of gravity on x and y.
-    void SetSimulatedTilt(Vec2 tilt) { tilt_ = tilt; }
+    void SetSimulatedTilt(Vec2 tilt) override { tilt_ = tilt; }
     Vec2 simulatedTilt() const { return tilt_; }
     bool hasSensor() const { return sensor_ != nullptr; }
 

@@ -1,12 +1,13 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
-#include "platform/sdl/InputBindings.h"
+#include "platform/InputRouter.h"
 
 class Button;
 class Canvas;
@@ -14,9 +15,10 @@ class Scene;
 class SdlDevice;
 class SdlGamepads;
 
-// Turns SDL events into what the scene understands: pointers on the UI (the
-// mouse and every finger apart), the steering axes from keys and sticks,
-// bound buttons and sliders, and typing into the focused text field.
+// Turns SDL events into what the engine understands: pointers on the UI (the
+// mouse and every finger apart), typing into the focused text field, and
+// keys, gamepad buttons and sticks handed to the engine's InputRouter, which
+// turns them into the game's actions.
 class SdlInputRouter {
 public:
     struct Geometry {
@@ -29,60 +31,35 @@ public:
         bool resized = false;
     };
     static constexpr int kMousePointer = 0;
-    static constexpr int kKeyHoldPointer = 1000;
-    static constexpr int kPadHoldPointer = 1001;
-    static constexpr float kStickDeadZone = 0.2f;
-    static constexpr float kTiltPerKey = 0.5f;
 
-    SdlInputRouter(SdlDevice& device, SdlGamepads& gamepads) : device_(device), gamepads_(gamepads) {}
-    void SetBindings(InputBindings b) { bindings_ = std::move(b); }
-    const InputBindings& bindings() const { return bindings_; }
+    explicit SdlInputRouter(SdlGamepads& gamepads) : gamepads_(gamepads) {}
 
-    void Handle(const SDL_Event& e, Scene& scene, const Geometry& geometry, Outcome& out);
-    // After the frame's events: the axes and the tilt from what is held.
-    void Finish(Scene& scene);
-    // The button Tab moved to, which Enter clicks; null when none.
-    Button* keyboardFocus() const { return keyFocus_.get(); }
+    void Handle(const SDL_Event& e, Scene& scene, InputRouter& router, const Geometry& geometry, Outcome& out);
+    // The engine's name of an SDL key; InputKey::Count for one the game ignores.
+    static InputKey KeyOf(SDL_Scancode code);
+
+    // A pointer event, from the mouse, a finger or a recorded run.
+    struct PointerEvent {
+        int pointer;
+        int phase;  // 0 down, 1 move, 2 up
+        Vec2 at;    // canvas units
+    };
+    // Told of every pointer event handed to the UI.
+    std::function<void(const PointerEvent&)> onPointer;
 
 private:
-    struct AxisSource {
-        bool active = false;
-        float value = 0;
-    };
-    struct Hold {
-        bool down = false;
-        Vec2 at;
-    };
     void Pointer(Scene& scene, int id, int phase, Vec2 pixelsFromTop);
-    void HandleMouse(const SDL_Event& e, Scene& scene, const Geometry& g);
-    void HandleFinger(const SDL_Event& e, Scene& scene, const Geometry& g);
-    void HandleKey(const SDL_KeyboardEvent& k, bool down, Scene& scene, Outcome& out);
-    bool HandleTextKey(const SDL_KeyboardEvent& k, Scene& scene);
-    void HandleWindow(const SDL_WindowEvent& w, Scene& scene, Outcome& out);
-    void HandlePadButton(const SDL_ControllerButtonEvent& b, bool down, Scene& scene);
-    void HandlePadAxis(const SDL_ControllerAxisEvent& a);
-    void SetSteerKey(SDL_Scancode code, bool down);
-    void SetTiltKey(SDL_Keycode key, bool down);
-    void PressHold(Scene& scene, Hold& hold, int pointer, bool down);
-    void StepSlider(Scene& scene, int step);
-    void ClickEscape(Scene& scene);
-    void ReleaseEverything(Scene& scene);
-    void MoveKeyboardFocus(Scene& scene, bool backwards);
-    void ClickKeyboardFocus();
-    void WriteAxis(Scene& scene, const char* name, AxisSource keys, AxisSource stick, bool& wasActive);
+    void HandleMouse(const SDL_Event& e, Scene& scene, InputRouter& router, const Geometry& g);
+    void HandleFinger(const SDL_Event& e, Scene& scene, InputRouter& router, const Geometry& g);
+    void HandleKey(const SDL_KeyboardEvent& k, bool down, Scene& scene, InputRouter& router, Outcome& out);
+    void HandleWindow(const SDL_WindowEvent& w, Scene& scene, InputRouter& router, Outcome& out);
+    void HandlePadButton(const SDL_ControllerButtonEvent& b, bool down, Scene& scene, InputRouter& router);
+    void HandlePadAxis(const SDL_ControllerAxisEvent& a, InputRouter& router);
+    void LetGoOfPointers(Scene& scene);
     int FingerPointer(SDL_FingerID finger, bool create);
-    static Button* FindButton(Scene& scene, const std::string& name);
 
-    SdlDevice& device_;
     SdlGamepads& gamepads_;
-    InputBindings bindings_;
-    bool left_ = false, right_ = false, up_ = false, down_ = false;
-    bool tilt_[4] = {false, false, false, false};
     Vec2 leftStick_, rightStick_;
-    bool horizontalWasActive_ = false, verticalWasActive_ = false;
     bool mouseDown_ = false;
-    Hold keyHold_, padHold_;
     std::map<SDL_FingerID, int> fingers_;
-    bool focusLost_ = false;
-    CompRef<Button> keyFocus_;
 };

@@ -76,7 +76,7 @@ bool SdlPlatform::Open(const WindowOptions& options, std::string* error) {
     gamepads_ = std::make_unique<SdlGamepads>();
     device_ = std::make_unique<SdlDevice>(gamepads_.get());
     audio_ = std::make_unique<SdlMixerAudio>();
-    input_ = std::make_unique<SdlInputRouter>(*device_, *gamepads_);
+    input_ = std::make_unique<SdlInputRouter>(*gamepads_);
     renderer_ = std::make_unique<GlRenderer>();
     std::string why;
     if (!renderer_->Init(&why)) {
@@ -123,7 +123,7 @@ SdlPlatform::~SdlPlatform() {
 
 Device& SdlPlatform::device() { return *device_; }
 AudioBackend& SdlPlatform::audio() { return *audio_; }
-void SdlPlatform::SetBindings(InputBindings b) { input_->SetBindings(std::move(b)); }
+void SdlPlatform::SetBindings(InputBindings b) { ownRouter_.SetBindings(std::move(b)); }
 LightSettings& SdlPlatform::light() { return renderer_->light(); }
 UiStyle& SdlPlatform::uiStyle() { return renderer_->uiStyle(); }
 
@@ -136,6 +136,13 @@ void SdlPlatform::UpdateCanvasSizes(Scene& scene) const {
 }
 
 bool SdlPlatform::PollEvents(Scene& scene) {
+    bool open = PollEvents(scene, ownRouter_);
+    ownRouter_.Finish(scene, *device_);
+    return open;
+}
+
+bool SdlPlatform::PollEvents(Scene& scene, InputRouter& router) {
+    router_ = &router;
     UpdateCanvasSizes(scene);
     SdlInputRouter::Geometry g;
     SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
@@ -143,7 +150,7 @@ bool SdlPlatform::PollEvents(Scene& scene) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         SdlInputRouter::Outcome out;
-        input_->Handle(e, scene, g, out);
+        input_->Handle(e, scene, router, g, out);
         if (out.quit) quit_ = true;
         if (out.toggleFullscreen) ToggleFullscreen();
         if (out.resized || out.toggleFullscreen) {
@@ -152,7 +159,6 @@ bool SdlPlatform::PollEvents(Scene& scene) {
             UpdateCanvasSizes(scene);
         }
     }
-    input_->Finish(scene);
     // Typing goes to the focused field only.
     bool typing = scene.ui.focused() != nullptr;
     if (typing != static_cast<bool>(SDL_IsTextInputActive())) typing ? SDL_StartTextInput() : SDL_StopTextInput();
@@ -163,7 +169,7 @@ void SdlPlatform::Render(Scene& scene) {
     UpdateCanvasSizes(scene);
     int w = 0, h = 0;
     DrawableSize(w, h);
-    renderer_->SetKeyboardFocus(input_->keyboardFocus());
+    renderer_->SetKeyboardFocus(router_->keyboardFocus());
     renderer_->Render(scene, w, h, NowSeconds());
     SDL_GL_SwapWindow(window_);
     audio_->Update();

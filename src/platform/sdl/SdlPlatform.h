@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/sdl/FrameLimiter.h"
-#include "platform/sdl/InputBindings.h"
+#include "platform/InputBindings.h"
+#include "platform/InputRouter.h"
 
 class AudioBackend;
 class Device;
@@ -38,9 +39,13 @@ public:
     AudioBackend& audio();
     void SetBindings(InputBindings b);
 
-    // Feeds the pending events into the scene (frame step 2). False once the
-    // player closed the window or the game asked to quit.
+    // Feeds the pending events into the scene (frame step 2), keys and
+    // gamepad through `router`, whose step the caller finishes. False once
+    // the player closed the window or the game asked to quit.
+    bool PollEvents(Scene& scene, InputRouter& router);
+    // The same through the window's own router (with SetBindings), finished here.
     bool PollEvents(Scene& scene);
+    SdlInputRouter& input() { return *input_; }
     // Draws the scene and shows it, then waits for the frame cap.
     void Render(Scene& scene);
     // The last drawn frame as a PNG; with direct drawing, only a frame asked
@@ -80,6 +85,8 @@ private:
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<SdlMixerAudio> audio_;
     std::unique_ptr<SdlInputRouter> input_;
+    InputRouter ownRouter_;
+    InputRouter* router_ = &ownRouter_;  // the last one polled, whose focus is drawn
     std::unique_ptr<GlRenderer> renderer_;
     FrameLimiter limiter_;
     bool quit_ = false;

@@ -61,7 +61,7 @@ private:
 
     static bool Named(Kind k) {
         return k == Kind::Click || k == Kind::Down || k == Kind::Up || k == Kind::Slider || k == Kind::Toggle ||
-               k == Kind::Type || k == Kind::Inspect || k == Kind::Screenshot || k == Kind::Axis;
+               k == Kind::Type || k == Kind::Inspect || k == Kind::Screenshot || k == Kind::Axis || k == Kind::Key;
     }
 
     static std::string CheckActions(const std::vector<ScriptAction>& actions, int lines) {
@@ -110,6 +110,7 @@ private:
             case Kind::Dump: line += "dump"; break;
             case Kind::Screenshot: line += "screenshot " + a.name; break;
             case Kind::Quit: line += "quit"; break;
+            case Kind::Key: line += "key " + a.name + (a.on ? " down" : " up"); break;
         }
         return line + "\r\n";
     }
