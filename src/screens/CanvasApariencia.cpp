@@ -10,7 +10,7 @@
 #include "services/Prefs.h"
 #include "services/SoundManager.h"
 
-const CanvasApariencia::Piel CanvasApariencia::kPieles[5] = {
+const CanvasApariencia::Piel CanvasApariencia::kPieles[Prefs::kSkins] = {
     {"fuego", ""},
     {"acido", "dragon_acido"},
     {"sonico", "dragon_sonico"},
@@ -55,7 +55,7 @@ void CanvasApariencia::Start() {
 }
 
 void CanvasApariencia::OnEnable() {
-    puntero = store().GetInt(Prefs::dragon_selected);
+    puntero = Prefs::Skin(store());
     Invoke("PielDragon", 0.1f);
     Invoke("PonerFuego", 0.1f);
 }
@@ -74,7 +74,7 @@ void CanvasApariencia::PielDragon() {
     bool disponible = puntero == 0 || store().GetInt(piel.bandera) != 0;
     if (disponible) {
         tx_bloqueo->text.clear();
-        GObtCambiar->SetActive(store().GetInt(Prefs::dragon_selected) != puntero);
+        GObtCambiar->SetActive(Prefs::Skin(store()) != puntero);
     } else {
         tx_bloqueo->text = Idiomas::GetString(piel.bandera);
         GObtCambiar->SetActive(false);
@@ -111,7 +111,7 @@ void CanvasApariencia::OnClick_OK(Transform& pos) {
     SoundManager::Instance->PlaySound(Sounds::boton);
     store().SetInt(Prefs::dragon_selected, puntero);
     PielDragonReal();
-    switch (store().GetInt(Prefs::dragon_selected)) {
+    switch (Prefs::Skin(store())) {
         case 2: GameControl::DragonFuego = Sound_fuego::sonico; break;
         case 4: GameControl::DragonFuego = Sound_fuego::electrico; break;
         default: GameControl::DragonFuego = Sound_fuego::fuego; break;
@@ -120,9 +120,8 @@ void CanvasApariencia::OnClick_OK(Transform& pos) {
 }
 
 void CanvasApariencia::PielDragonReal() {
-    int s = store().GetInt(Prefs::dragon_selected);
-    // A damaged store may hold any number; it paints nothing rather than crash.
-    if (s < 0 || s >= Pieles() || s >= static_cast<int>(Fuego_Texturas.size())) return;
+    int s = Prefs::Skin(store());
+    if (s >= Pieles() || s >= static_cast<int>(Fuego_Texturas.size())) return;
     PonerTextura(Dragon_Real.get(), Dragon_Texturas[s]);
     PonerTextura(Fuego_MaterialReal.get(), Fuego_Texturas[s]);
 }

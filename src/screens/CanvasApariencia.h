@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "services/Prefs.h"
 
 struct Material;
 struct Texture;
@@ -45,13 +46,13 @@ public:
         const char* nombre;
         const char* bandera;
     };
-    static const Piel kPieles[5];
+    static const Piel kPieles[Prefs::kSkins];
     // The play materials' names on the dragon's renderers.
     static constexpr const char* kDragonRealName = "Dragon_Real";
     static constexpr const char* kFuegoRealName = "Fuego_MaterialReal";
 
 private:
     static void PonerTextura(Material* material, const std::shared_ptr<Texture>& texture);
-    int Pieles() const { return static_cast<int>(std::min<std::size_t>(Dragon_Texturas.size(), 5)); }
+    int Pieles() const { return static_cast<int>(std::min<std::size_t>(Dragon_Texturas.size(), Prefs::kSkins)); }
     void BuscarMaterialesReales();
 };

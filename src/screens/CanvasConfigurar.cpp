@@ -37,11 +37,11 @@ void CanvasConfigurar::PrepararToggles() {
 
 void CanvasConfigurar::PrepararSliders() {
     // The handlers come after the values, so opening stores nothing.
-    float ambiente = store().GetFloat(Prefs::volumenAmbiente);
+    float ambiente = Prefs::Volume(store(), Prefs::volumenAmbiente);
     sliderAudioAmbiente->SetValue(ambiente * 10);
     TxSliderAudioAmbiente->text = FormatVolumen(ambiente);
     sliderAudioAmbiente->onValueChanged.push_back([this](float) { OnChangeSliderAmbiente(); });
-    float avisos = store().GetFloat(Prefs::volumenAvisos);
+    float avisos = Prefs::Volume(store(), Prefs::volumenAvisos);
     sliderAudioAvisos->SetValue(avisos * 10);
     TxSliderAudioAvisos->text = FormatVolumen(avisos);
     sliderAudioAvisos->onValueChanged.push_back([this](float) { OnChangeSliderAvisos(); });
@@ -87,13 +87,14 @@ void CanvasConfigurar::ToogleInvertirChange() {
 }
 
 void CanvasConfigurar::OnChangeSliderAmbiente() {
-    float v = sliderAudioAmbiente->value() * 0.1f;
+    // Divided, not multiplied by 0.1f: 9 then gives 0.9 exactly as a float shows it.
+    float v = sliderAudioAmbiente->value() / 10;
     TxSliderAudioAmbiente->text = FormatVolumen(v);
     SoundManager::Instance->VolumenSoundAmbiente(v);
 }
 
 void CanvasConfigurar::OnChangeSliderAvisos() {
-    float v = sliderAudioAvisos->value() * 0.1f;
+    float v = sliderAudioAvisos->value() / 10;
     TxSliderAudioAvisos->text = FormatVolumen(v);
     SoundManager::Instance->VolumenSoundAvisos(v);
 }

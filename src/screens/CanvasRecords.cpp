@@ -83,7 +83,7 @@ std::shared_ptr<HttpRequest> CanvasRecords::Enviar(const std::string& nombre, in
 Routine CanvasRecords::GetDatos() {
     const int mine = ++peticion_;
     const std::string nombre = store().GetString(Prefs::nombre);
-    const int best = store().GetInt(Prefs::best_score);
+    const int best = Prefs::BestScore(store());
     if (tx_avisos) tx_avisos->text.clear();
     std::string error;
     std::shared_ptr<HttpRequest> request = respuesta = Enviar(nombre, best, error);

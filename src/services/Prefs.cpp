@@ -1,20 +1,55 @@
 #include "services/Prefs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/KeyValueStore.h"
 
+namespace {
+struct Default {
+    const std::string& key;
+    StoredValue value;
+};
+
+// The fixed keys in table order, each with its default.
+const std::vector<Default>& Defaults() {
+    static const std::vector<Default> defaults = {
+        {Prefs::MostrarAlInicio, 1},     {Prefs::vibracion, 1},
+        {Prefs::volumen, 1},             {Prefs::dragon_selected, 0},
+        {Prefs::volumenAmbiente, 0.1f},  {Prefs::volumenAvisos, 0.5f},
+        {Prefs::control, std::string("joystick")}, {Prefs::ejeY, 1},
+        {Prefs::nombre, std::string()},  {Prefs::best_score, 0},
+        {Prefs::dragon_fuego, 1},        {Prefs::dragon_acido, 0},
+        {Prefs::dragon_sonico, 0},       {Prefs::dragon_hielo, 0},
+        {Prefs::dragon_electrico, 0},
+    };
+    return defaults;
+}
+
+float DefaultFloat(const std::string& key) {
+    for (const Default& d : Defaults())
+        if (d.key == key) return std::get<float>(d.value);
+    return 0;
+}
+}  // namespace
+
 void Prefs::WriteMissingDefaults(KeyValueStore& store) {
-    struct Default {
-        const std::string& key;
-        StoredValue value;
-    };
-    const Default defaults[] = {
-        {MostrarAlInicio, 1},     {vibracion, 1},        {volumen, 1},
-        {dragon_selected, 0},     {volumenAmbiente, 0.1f}, {volumenAvisos, 0.5f},
-        {control, std::string("joystick")}, {ejeY, 1},   {nombre, std::string()},
-        {best_score, 0},          {dragon_fuego, 1},     {dragon_acido, 0},
-        {dragon_sonico, 0},       {dragon_hielo, 0},     {dragon_electrico, 0},
-    };
-    for (const auto& d : defaults) {
+    for (const Default& d : Defaults()) {
         if (!store.HasKey(d.key)) store.WriteDefault(d.key, d.value);
     }
 }
+
+int Prefs::Skin(const KeyValueStore& store) {
+    static const std::string* const flags[kSkins] = {nullptr, &dragon_acido, &dragon_sonico, &dragon_hielo,
+                                                     &dragon_electrico};
+    int skin = std::clamp(store.GetInt(dragon_selected), 0, kSkins - 1);
+    while (skin > 0 && store.GetInt(*flags[skin]) == 0) --skin;
+    return skin;
+}
+
+float Prefs::Volume(const KeyValueStore& store, const std::string& key) {
+    float volume = store.GetFloat(key);
+    return std::isnan(volume) ? DefaultFloat(key) : std::clamp(volume, 0.0f, 1.0f);
+}
+
+int Prefs::BestScore(const KeyValueStore& store) { return std::max(store.GetInt(best_score), 0); }

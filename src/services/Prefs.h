@@ -26,5 +26,19 @@ public:
     // Writes the default of every fixed key that is absent, in table order;
     // a present key is never touched.
     static void WriteMissingDefaults(KeyValueStore& store);
+
+    // The skins "dragon_selected" numbers: 0 fire, 1 acid, 2 sonic, 3 ice, 4 electric.
+    static constexpr int kSkins = 5;
+
+    // What the game uses of a stored value, the same on every screen: a damaged
+    // or hand-edited file can hold any number.
+    // The chosen skin, or the nearest skin below it that the player has (fire
+    // always): never a number that names no skin, never a locked one.
+    static int Skin(const KeyValueStore& store);
+    // A volume ("volumenAmbiente", "volumenAvisos") within 0 to 1; the key's
+    // default where the stored value is no number.
+    static float Volume(const KeyValueStore& store, const std::string& key);
+    // The best score, never below 0 (what the records request sends).
+    static int BestScore(const KeyValueStore& store);
     static std::string AldeaKey(int index) { return "aldea_" + std::to_string(index); }
 };

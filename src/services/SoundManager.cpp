@@ -8,9 +8,9 @@
 void SoundManager::Awake() { Instance = this; }
 
 void SoundManager::Start() {
-    audioSource->SetVolume(store().GetFloat(Prefs::volumenAmbiente));
+    audioSource->SetVolume(Prefs::Volume(store(), Prefs::volumenAmbiente));
     SoundAmbiente();
-    audioSource_LanzarFuego->SetVolume(store().GetFloat(Prefs::volumenAvisos));
+    audioSource_LanzarFuego->SetVolume(Prefs::Volume(store(), Prefs::volumenAvisos));
 }
 
 bool SoundManager::SwitchOn() const { return store().GetInt(Prefs::volumen) == 1; }
@@ -55,7 +55,7 @@ std::shared_ptr<const AudioClip> SoundManager::ClipOf(Sounds s) const {
 void SoundManager::PlaySound(Sounds s) {
     if (!SwitchOn()) return;
     auto clip = ClipOf(s);
-    float volume = store().GetFloat(Prefs::volumenAvisos);
+    float volume = Prefs::Volume(store(), Prefs::volumenAvisos);
     Vec3 at = mainCamera ? mainCamera->position() : Vec3{};
     if (clip && services().audio) services().audio->PlayOneShot(*clip, at, volume);
 }

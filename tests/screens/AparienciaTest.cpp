@@ -144,14 +144,43 @@ TEST(Apariencia, TheStoredSkinFliesFromTheStartAndBrowsingLeavesPlayAlone) {
     EXPECT_EQ(MainTex(s.Dragon_Canvas), s.Dragon_Texturas[0]);
 }
 
-TEST(Apariencia, ADamagedSkinNumberPaintsNothingAndBrowsingRecovers) {
-    ScreensGame g([](MemoryStore& s) { s.SetInt("dragon_selected", 9); });
-    g.game.ToMenu();
-    g.Open("BtApariencia");
-    if (g.game.Active("Canvas_Publicidad")) g.Click("BtCerrarPublicidad");
-    g.Click("BtAparienciaNext");
-    EXPECT_EQ(Screen().puntero, 0);
-    EXPECT_EQ(g.TextOf("tx_nombre_dragon"), "Fire");
+// A damaged or hand-edited file can hold any number: the game flies, shows and
+// breathes the nearest skin the player has, and the screen opens on it as chosen.
+TEST(Apariencia, AStoredSkinThatIsNoneOrLockedIsTheNearestThePlayerHas) {
+    const struct {
+        int stored;
+        const char* unlocked;  // nullptr: none
+        int skin;
+        const char* name;
+        Sound_fuego breath;
+    } cases[] = {
+        {9, nullptr, 0, "Fire", Sound_fuego::fuego},
+        {-3, "dragon_electrico", 0, "Fire", Sound_fuego::fuego},
+        {9, "dragon_electrico", 4, "Electric", Sound_fuego::electrico},
+        {2147483647, "dragon_hielo", 3, "Ice", Sound_fuego::fuego},
+        {4, "dragon_sonico", 2, "Sonic", Sound_fuego::sonico},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ScreensGame g([&c](MemoryStore& s) {
+            s.SetInt("dragon_selected", c.stored);
+            if (c.unlocked) s.SetInt(c.unlocked, 1);
+        });
+        g.game.ToMenu();
+        CanvasApariencia& s = Screen();
+        EXPECT_EQ(MainTex(s.Dragon_Real), s.Dragon_Texturas[c.skin]);
+        EXPECT_EQ(MainTex(s.Fuego_MaterialReal), s.Fuego_Texturas[c.skin]);
+        EXPECT_EQ(GameControl::DragonFuego, c.breath);
+        g.Open("BtApariencia");
+        if (g.game.Active("Canvas_Publicidad")) g.Click("BtCerrarPublicidad");
+        g.StepSeconds(0.2);
+        EXPECT_EQ(s.puntero, c.skin);
+        EXPECT_EQ(g.TextOf("tx_nombre_dragon"), c.name);
+        EXPECT_EQ(MainTex(s.Dragon_Canvas), s.Dragon_Texturas[c.skin]);
+        EXPECT_FALSE(g.game.Active("GObtCambiar")) << "the skin shown is the one in use";
+        g.Click("BtAparienciaNext");
+        EXPECT_EQ(s.puntero, (c.skin + 1) % 5);
+    }
 }
 
 TEST_F(AparienciaTest, BrowsingStopsABreathSoundThatIsPlaying) {

@@ -3,9 +3,13 @@
 // stores at once.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ScreensGame.h"
+#include "platform/AudioSource.h"
 #include "platform/Slider.h"
 #include "platform/Toggle.h"
+#include "services/SoundManager.h"
 
 namespace {
 bool On(ScreensGame& g, const std::string& toggle) { return g.game.Get<Toggle>(toggle)->isOn(); }
@@ -93,7 +97,10 @@ TEST_F(ConfigurarTest, SlidersStoreTheVolumeAndShowItWithoutAClick) {
     for (const Case& c : {Case{"sliderAudioAmbiente", "TxSliderAudioAmbiente", "volumenAmbiente", 3, "0.3"},
                           Case{"sliderAudioAmbiente", "TxSliderAudioAmbiente", "volumenAmbiente", 10, "1"},
                           Case{"sliderAudioAvisos", "TxSliderAudioAvisos", "volumenAvisos", 7, "0.7"},
-                          Case{"sliderAudioAvisos", "TxSliderAudioAvisos", "volumenAvisos", 0, "0"}}) {
+                          Case{"sliderAudioAvisos", "TxSliderAudioAvisos", "volumenAvisos", 0, "0"},
+                          Case{"sliderAudioAvisos", "TxSliderAudioAvisos", "volumenAvisos", 9, "0.9"},
+                          Case{"sliderAudioAmbiente", "TxSliderAudioAmbiente", "volumenAmbiente", 7, "0.7"},
+                          Case{"sliderAudioAmbiente", "TxSliderAudioAmbiente", "volumenAmbiente", 9, "0.9"}}) {
         g.game.Get<Slider>(c.slider)->SetValue(c.value);
         EXPECT_FLOAT_EQ(g.game.store->GetFloat(c.key), c.value * 0.1f) << c.slider;
         EXPECT_EQ(g.TextOf(c.label), c.shown) << c.slider;
@@ -114,6 +121,42 @@ TEST(Configurar, OpeningStoresNothingAndShowsTheStoredVolumes) {
     EXPECT_FLOAT_EQ(g.game.store->GetFloat("volumenAmbiente"), 0.4f);
     EXPECT_EQ(g.TextOf("TxVolumenAmbiente"), "Volume Environment");
     EXPECT_EQ(g.TextOf("tx_invertir"), "Invert Y axis");
+}
+
+// A damaged or hand-edited file can hold any float: the screen shows and the
+// sound plays at the volume the game uses, not the raw value.
+TEST(Configurar, AStoredVolumeOutOfRangeShowsAndPlaysAsTheGameUsesIt) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float ambiente, avisos;
+        const char* shownAmbiente;
+        const char* shownAvisos;
+        float usedAmbiente, usedAvisos;
+    } cases[] = {
+        {nan, nan, "0.1", "0.5", 0.1f, 0.5f},  // no number: the defaults
+        {-2, 7.5f, "0", "1", 0, 1},
+        {inf, -inf, "1", "0", 1, 0},
+    };
+    for (const auto& c : cases) {
+        ScreensGame g([&c](MemoryStore& s) {
+            s.SetFloat("volumenAmbiente", c.ambiente);
+            s.SetFloat("volumenAvisos", c.avisos);
+        });
+        g.game.ToMenu();
+        EXPECT_FLOAT_EQ(SoundManager::Instance->audioSource->volume(), c.usedAmbiente) << c.shownAmbiente;
+        EXPECT_FLOAT_EQ(SoundManager::Instance->audioSource_LanzarFuego->volume(), c.usedAvisos) << c.shownAvisos;
+        g.Open("BtConfigurar");
+        EXPECT_EQ(g.TextOf("TxSliderAudioAmbiente"), c.shownAmbiente);
+        EXPECT_EQ(g.TextOf("TxSliderAudioAvisos"), c.shownAvisos);
+        EXPECT_FLOAT_EQ(g.game.Get<Slider>("sliderAudioAmbiente")->value(), c.usedAmbiente * 10);
+        EXPECT_FLOAT_EQ(g.game.Get<Slider>("sliderAudioAvisos")->value(), c.usedAvisos * 10);
+        g.game.Sounds();
+        g.Click("toogle_vibracion");
+        auto played = g.game.audio.TakeOneShots();
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_FLOAT_EQ(played[0].volume, c.usedAvisos) << "a notice plays at the used volume";
+    }
 }
 
 TEST(Configurar, TheNameLabelSaysWhenNoNameIsStored) {

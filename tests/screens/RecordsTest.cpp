@@ -116,11 +116,12 @@ TEST_F(RecordsTest, RequestCarriesTheStoredNamePercentEncodedAndTheBestScore) {
     EXPECT_EQ(server->Targets()[0], "/emberkeep/consultar.php?nombre=Jos%C3%A9%20%C3%91%C3%BA&puntos=4321");
 }
 
-TEST_F(RecordsTest, ANegativeStoredBestIsSentAsNothingScored) {
+TEST_F(RecordsTest, ANegativeStoredBestIsSentAndShownAsNothingScored) {
     Start({"Ana", -5}, Join(TenEntries()));
     ASSERT_TRUE(OpenTable());
     ASSERT_EQ(server->Targets().size(), 1u);
     EXPECT_EQ(server->Targets()[0], "/emberkeep/consultar.php?nombre=Ana&puntos=0");
+    EXPECT_EQ(g->TextOf("Puntos9"), "0") << "the player's row shows what was sent";
 }
 
 TEST_F(RecordsTest, NamesWithSeparatorsAndReservedCharactersStayOneQueryValue) {
