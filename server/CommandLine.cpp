@@ -76,6 +76,12 @@ const std::map<std::string, Setter>& ValueFlags() {
         {"--max-connections", Whole(&ServerOptions::maxConnections, 1, 1000000)},
         {"--per-address-connections", Whole(&ServerOptions::perAddressConnections, 0, 1000000)},
         {"--timeout", Whole(&ServerOptions::timeoutSeconds, 1, 3600)},
+        {"--header-timeout", [](ServerOptions& options, const std::string& value) -> std::string {
+             const auto seconds = ParseWhole(value, 1, 3600);
+             if (!seconds) return "'" + value + "' is not a whole number from 1 to 3600";
+             options.headerTimeout = std::chrono::seconds(*seconds);
+             return {};
+         }},
         {"--rate-limit", Rate(&ServerOptions::rateLimitPerSecond)},
         {"--rate-burst", Rate(&ServerOptions::rateLimitBurst)},
     };
@@ -143,6 +149,8 @@ std::string CommandLine::Usage() {
            "  --max-connections N           open connections at most (default 512)\n"
            "  --per-address-connections N   open connections per client address (default 64, 0 = no limit)\n"
            "  --timeout S                   close a connection idle for S seconds (default 10)\n"
+           "  --header-timeout S            close a connection whose request line and headers take\n"
+           "                                longer than S seconds, however they trickle (default 5)\n"
            "  --rate-limit R                requests a second per client address (default 200, 0 = off)\n"
            "  --rate-burst N                requests an address may send at once (default: R)\n"
            "  --rate-limit-loopback         throttle loopback clients too (off: a local proxy is trusted)\n"

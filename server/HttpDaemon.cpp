@@ -168,9 +168,17 @@ bool HttpDaemon::StartLibrary(std::string* error) {
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, config_.connectionMemoryBytes,
         MHD_OPTION_URI_LOG_CALLBACK, &HttpDaemon::OnRequestLine, this,
         MHD_OPTION_NOTIFY_COMPLETED, &HttpDaemon::OnCompleted, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &HttpDaemon::OnConnection, this,
         MHD_OPTION_ARRAY, Tls() ? tls : none,
         MHD_OPTION_END);
-    if (daemon_) return true;
+    if (daemon_) {
+        {
+            std::lock_guard lock(headersMutex_);
+            sweeping_ = true;
+        }
+        headerSweeper_ = std::thread(&HttpDaemon::CloseLateHeaders, this);
+        return true;
+    }
     std::lock_guard lock(startMessageMutex_);
     if (error) {
         *error = "cannot start the HTTP server";
@@ -195,6 +203,12 @@ void HttpDaemon::Stop(std::chrono::milliseconds drainLimit) {
         inFlightDone_.wait_for(lock, kStragglerLimit, [&] { return inFlight_ == 0; });
         inFlightDone_.wait_for(lock, kWakeLimit, [&] { return waiting_.empty(); });
     }
+    {
+        std::lock_guard lock(headersMutex_);
+        sweeping_ = false;
+    }
+    headersWake_.notify_all();
+    if (headerSweeper_.joinable()) headerSweeper_.join();
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     if (quiesced != MHD_INVALID_SOCKET) ::close(quiesced);
@@ -244,6 +258,7 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
     }
     if (!exchange->headersSeen) {
         exchange->headersSeen = true;
+        daemon->HeadersArrived(connection);
         exchange->hasBody = HasBody(connection);
         // A body is refused before it is read, which costs MHD the keep-alive;
         // everything else is answered on the next call, once the request is
@@ -314,14 +329,18 @@ MHD_Result HttpDaemon::Queue(MHD_Connection* connection, const ServerResponse& r
     return queued;
 }
 
-void HttpDaemon::OnCompleted(void* self, MHD_Connection*, void** context,
+void HttpDaemon::OnCompleted(void* self, MHD_Connection* connection, void** context,
                              MHD_RequestTerminationCode reason) {
     auto* exchange = static_cast<Exchange*>(*context);
     *context = nullptr;
-    if (exchange) static_cast<HttpDaemon*>(self)->Finish(exchange, reason);
+    auto* daemon = static_cast<HttpDaemon*>(self);
+    const bool headersLate = daemon->TakeCut(connection);
+    // A keep-alive connection now owes the next request's headers.
+    daemon->AwaitHeaders(connection);
+    if (exchange) daemon->Finish(exchange, reason, headersLate);
 }
 
-void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason) {
+void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason, bool headersLate) {
     if (log_.Enabled()) {
         AccessLogEntry entry;
         entry.client = exchange->client.Text();
@@ -334,7 +353,7 @@ void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason) {
         entry.detail = exchange->logDetail;
         if (reason != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
             if (!entry.detail.empty()) entry.detail += "; ";
-            entry.detail += DescribeEnd(reason);
+            entry.detail += headersLate ? "headers too slow" : DescribeEnd(reason);
         }
         log_.Write(entry);
     }
@@ -346,6 +365,57 @@ void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason) {
         inFlightDone_.notify_all();
     }
     delete exchange;
+}
+
+void HttpDaemon::OnConnection(void* self, MHD_Connection* connection, void**,
+                              MHD_ConnectionNotificationCode code) {
+    auto* daemon = static_cast<HttpDaemon*>(self);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        daemon->AwaitHeaders(connection);
+        return;
+    }
+    std::lock_guard lock(daemon->headersMutex_);
+    daemon->connections_.erase(connection);
+}
+
+void HttpDaemon::AwaitHeaders(MHD_Connection* connection) {
+    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (!info) return;
+    std::lock_guard lock(headersMutex_);
+    connections_[connection] = {info->connect_fd, SteadyClock::now() + config_.headerTimeout, true};
+}
+
+void HttpDaemon::HeadersArrived(MHD_Connection* connection) {
+    std::lock_guard lock(headersMutex_);
+    if (const auto found = connections_.find(connection); found != connections_.end())
+        found->second.awaiting = false;
+}
+
+bool HttpDaemon::TakeCut(MHD_Connection* connection) {
+    std::lock_guard lock(headersMutex_);
+    const auto found = connections_.find(connection);
+    if (found == connections_.end() || !found->second.cut) return false;
+    found->second.cut = false;
+    return true;
+}
+
+void HttpDaemon::CloseLateHeaders() {
+    // A quarter of the limit between looks: a connection goes at most that
+    // much after its time.
+    const auto period = std::max<std::chrono::milliseconds>(config_.headerTimeout / 4, std::chrono::milliseconds(20));
+    std::unique_lock lock(headersMutex_);
+    while (sweeping_) {
+        headersWake_.wait_for(lock, period, [&] { return !sweeping_; });
+        const auto now = SteadyClock::now();
+        for (auto& [connection, awaited] : connections_) {
+            if (!awaited.awaiting || awaited.due > now) continue;
+            // The worker polling it sees the end of the stream and closes it.
+            ::shutdown(awaited.fd, SHUT_RDWR);
+            awaited.awaiting = false;
+            awaited.cut = true;
+            ++lateHeaders_;
+        }
+    }
 }
 
 void HttpDaemon::OnLibraryMessage(void* self, const char* format, va_list args) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <microhttpd.h>
@@ -25,6 +27,10 @@ struct HttpDaemonConfig {
     unsigned maxConnections = 512;
     unsigned perAddressConnections = 64;
     unsigned timeoutSeconds = 10;
+    // A request's line and headers must have arrived this long after the
+    // connection opened or its previous answer went out, however slowly
+    // they trickle in (the idle timeout alone counts only silence).
+    std::chrono::milliseconds headerTimeout{5000};
     std::size_t connectionMemoryBytes = 16 * 1024;
 };
 
@@ -63,6 +69,8 @@ public:
     // the connections it holds open now, and whether a Stop() is draining.
     unsigned OpenConnections() const;
     bool Draining() const { return draining_; }
+    // Connections closed because their headers took too long.
+    std::uint64_t LateHeaders() const { return lateHeaders_; }
 
 private:
     struct Exchange;
@@ -74,14 +82,21 @@ private:
     static void OnCompleted(void* self, MHD_Connection* connection, void** context,
                             MHD_RequestTerminationCode reason);
     static void OnLibraryMessage(void* self, const char* format, va_list args);
+    static void OnConnection(void* self, MHD_Connection* connection, void** socketContext,
+                             MHD_ConnectionNotificationCode code);
 
     MHD_Result Answer(MHD_Connection* connection, Exchange& exchange, const char* method);
     void Dispatch(Exchange& exchange);
     MHD_Result Collect(MHD_Connection* connection, Exchange& exchange);
     MHD_Result Queue(MHD_Connection* connection, const ServerResponse& response);
     void AnswerWaitingWithStopping();
-    void Finish(Exchange* exchange, MHD_RequestTerminationCode reason);
+    void Finish(Exchange* exchange, MHD_RequestTerminationCode reason, bool headersLate);
     bool OpenListenSocket(std::string* error);
+    // Connections still owing their request line and headers, by when.
+    void AwaitHeaders(MHD_Connection* connection);
+    void HeadersArrived(MHD_Connection* connection);
+    bool TakeCut(MHD_Connection* connection);
+    void CloseLateHeaders();
     bool StartLibrary(std::string* error);
 
     HttpDaemonConfig config_;
@@ -101,6 +116,21 @@ private:
     std::mutex startMessageMutex_;
     std::string startMessage_;  // the library's last complaint while starting
     std::atomic<bool> started_{false};
+
+    struct AwaitedHeaders {
+        int fd = -1;
+        std::chrono::steady_clock::time_point due;
+        bool awaiting = true;
+        bool cut = false;  // closed by us for taking too long
+    };
+    // Kept from the library's "started" to its "closed" notice, which comes
+    // before it closes the socket, so a socket here is still this connection's.
+    std::mutex headersMutex_;
+    std::condition_variable headersWake_;
+    std::unordered_map<MHD_Connection*, AwaitedHeaders> connections_;
+    bool sweeping_ = false;
+    std::thread headerSweeper_;
+    std::atomic<std::uint64_t> lateHeaders_{0};
 };
 
 }  // namespace records

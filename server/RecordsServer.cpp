@@ -94,6 +94,7 @@ bool RecordsServer::MakeDaemon(std::string* error) {
     config.maxConnections = options_.maxConnections;
     config.perAddressConnections = options_.perAddressConnections;
     config.timeoutSeconds = options_.timeoutSeconds;
+    config.headerTimeout = options_.headerTimeout;
     config.connectionMemoryBytes = options_.connectionMemoryBytes;
     RecordsEndpoint* endpoint = endpoint_.get();
     RateLimiter* limiter = limiter_.get();

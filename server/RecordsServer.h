@@ -21,6 +21,8 @@ struct ServerOptions {
     unsigned maxConnections = 512;
     unsigned perAddressConnections = 64;
     unsigned timeoutSeconds = 10;
+    // A request's line and headers must arrive within this, however they trickle.
+    std::chrono::milliseconds headerTimeout{5000};
     double rateLimitPerSecond = 200;       // per client address; 0 = off
     bool accessLog = true;
 
