@@ -109,7 +109,7 @@ std::optional<sdltest::Frame> ReadPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     sdltest::Frame f;
-    if (bytes.empty() || !sdltest::DecodeStoredPng(bytes, f)) return std::nullopt;
+    if (bytes.empty() || !sdltest::DecodePng(bytes, f)) return std::nullopt;
     return f;
 }
 

@@ -139,7 +139,7 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheLastFrame) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Frame loaded;
-    ASSERT_TRUE(sdltest::DecodeStoredPng(bytes, loaded));
+    ASSERT_TRUE(sdltest::DecodePng(bytes, loaded));
     EXPECT_EQ(loaded.width, kW);
     EXPECT_EQ(loaded.height, kH);
     EXPECT_EQ(loaded.rgb, drawn.rgb);

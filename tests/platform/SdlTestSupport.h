@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
 #include "platform/Math.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -98,43 +100,22 @@ inline bool IsOurFault(const std::string& why) { return why.rfind("renderer:", 0
         }                                                                                     \
     } while (0)
 
-// Reads the PNG files PngWriter makes: 8-bit RGB, stored deflate blocks.
-inline bool DecodeStoredPng(const std::vector<std::uint8_t>& png, Frame& out) {
-    auto be32 = [&](std::size_t at) {
-        return (std::uint32_t(png[at]) << 24) | (std::uint32_t(png[at + 1]) << 16) | (std::uint32_t(png[at + 2]) << 8) |
-               png[at + 3];
-    };
-    if (png.size() < 8 || png[1] != 'P' || png[2] != 'N' || png[3] != 'G') return false;
-    std::vector<std::uint8_t> z;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        std::uint32_t len = be32(at);
-        std::string type(png.begin() + static_cast<long>(at) + 4, png.begin() + static_cast<long>(at) + 8);
-        if (at + 12 + len > png.size()) return false;
-        if (type == "IHDR") {
-            out.width = static_cast<int>(be32(at + 8));
-            out.height = static_cast<int>(be32(at + 12));
-            if (png[at + 16] != 8 || png[at + 17] != 2) return false;
-        } else if (type == "IDAT") {
-            z.insert(z.end(), png.begin() + static_cast<long>(at) + 8, png.begin() + static_cast<long>(at + 8 + len));
-        }
-        at += 12 + len;
+// Reads an 8-bit RGB PNG file such as a screenshot, through libpng; false for
+// anything else or a damaged file.
+inline bool DecodePng(const std::vector<std::uint8_t>& png, Frame& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
+    if (image.format != PNG_FORMAT_RGB) {
+        png_image_free(&image);
+        return false;
     }
-    std::vector<std::uint8_t> raw;
-    for (std::size_t at = 2; at + 5 <= z.size();) {
-        bool last = z[at] & 1;
-        if ((z[at] >> 1) != 0) return false;  // only stored blocks
-        std::size_t n = z[at + 1] | (z[at + 2] << 8);
-        raw.insert(raw.end(), z.begin() + static_cast<long>(at + 5), z.begin() + static_cast<long>(at + 5 + n));
-        at += 5 + n;
-        if (last) break;
-    }
-    std::size_t row = static_cast<std::size_t>(out.width) * 3;
-    if (raw.size() != (row + 1) * static_cast<std::size_t>(out.height)) return false;
-    out.rgb.clear();
-    for (int y = 0; y < out.height; ++y) {
-        if (raw[y * (row + 1)] != 0) return false;
-        auto start = raw.begin() + static_cast<long>(y * (row + 1) + 1);
-        out.rgb.insert(out.rgb.end(), start, start + static_cast<long>(row));
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
     }
     return true;
 }
