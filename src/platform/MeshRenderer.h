@@ -17,6 +17,9 @@ public:
     std::string poseChannel;
     Vec3 poseAxis{0, 0, 1};
     float poseDegrees = 0;
+    // How much of it shows: below 1 it is drawn see-through, its material's
+    // alpha scaled by this, without touching the shared material.
+    float opacity = 1;
 
     void SetPose(std::string channel, Vec3 axis, float degrees) {
         poseChannel = std::move(channel);

@@ -204,7 +204,7 @@ void DragonBuilder::BuildBreath(Scene& scene, GameObject& figure) {
     fuego->collision.enabled = true;
     fuego->collision.layers = ~kDragonLayer;
     mouth->AddComponent<DragonFire>();
-    BreathLook::Dress(scene, *mouth);
+    BreathLook::Dress(scene, *mouth, fuego->collision.layers);
 }
 
 GameObject* DragonBuilder::BuildCristal(Scene& scene) {

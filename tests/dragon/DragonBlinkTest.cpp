@@ -102,8 +102,7 @@ TEST_F(DragonBlink, ASecondHitStartsASecondChainAndBothEndOpaque) {
 }
 
 TEST_F(DragonBlink, OnlyTheFirstRendererBlinks) {
-    std::vector<MeshRenderer*> renderers;
-    game.dragon->GetComponentsInChildren(renderers);
+    std::vector<MeshRenderer*> renderers = game.BodyRenderers();
     ASSERT_GT(renderers.size(), 1u);
     game.dragon->SendMessage("Parpadear");
     game.Step(FramesOf(0.15), kDt);

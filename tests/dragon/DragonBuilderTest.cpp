@@ -42,8 +42,7 @@ TEST(DragonBuilder, ModelWearsTheSharedMaterialsWithBeatingWings) {
     EXPECT_EQ(game.control->Opaco->name, "Dragon_Real");
     EXPECT_FALSE(game.control->Opaco->transparent);
     EXPECT_TRUE(game.control->Trasparente->transparent);
-    std::vector<MeshRenderer*> renderers;
-    game.dragon->GetComponentsInChildren(renderers);
+    std::vector<MeshRenderer*> renderers = game.BodyRenderers();
     ASSERT_GE(renderers.size(), 4u);
     int wings = 0;
     for (MeshRenderer* r : renderers) {

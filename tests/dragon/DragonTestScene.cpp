@@ -8,6 +8,7 @@
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Image.h"
+#include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -137,4 +138,16 @@ int DragonTestScene::LitIndicators() const {
     int lit = 0;
     for (GameObject* g : indicators) lit += g->activeSelf();
     return lit;
+}
+
+std::vector<MeshRenderer*> DragonTestScene::BodyRenderers() const {
+    std::vector<MeshRenderer*> all, body;
+    dragon->GetComponentsInChildren(all);
+    const GameObject* breath = &fuego->gameObject();
+    for (MeshRenderer* r : all) {
+        bool ofBreath = false;
+        for (const GameObject* g = &r->gameObject(); g && !ofBreath; g = g->parent()) ofBreath = g == breath;
+        if (!ofBreath) body.push_back(r);
+    }
+    return body;
 }

@@ -13,6 +13,7 @@ class AudioSource;
 class Button;
 class DragonControl;
 class GameControl;
+class MeshRenderer;
 class ParticleSystem;
 class Slider;
 class SoundManager;
@@ -55,6 +56,9 @@ public:
     void ReleaseBreath();
     AudioSource& BreathSource() const;
     int LitIndicators() const;
+    // The renderers of the dragon's own body, in tree order: all but the
+    // looks of its breath.
+    std::vector<MeshRenderer*> BodyRenderers() const;
 
 private:
     GameObject* Panel(const std::string& name);

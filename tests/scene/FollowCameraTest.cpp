@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "scene/models/FollowCamera.h"
@@ -133,10 +135,95 @@ TEST_F(Chase, TakesOverFromTheOtherCameraAndEasesIntoPlace) {
         maxStep = std::max(maxStep, (cam->transform.position() - before).Magnitude());
         maxTurn = std::max(maxTurn, Degrees(facing, cam->transform.rotation()));
     }
-    EXPECT_LT(maxStep, 0.5f);
+    // No jump: at most two degrees of its orbit round the dragon a frame.
+    const float orbit = std::sqrt(follow->distance * follow->distance + follow->height * follow->height);
+    EXPECT_LT(maxStep, orbit * 2 * Mathf::Deg2Rad);
     EXPECT_LT(maxTurn, 3.0f);
     Fly(0, 0, 0, 10, 3);
     EXPECT_LT(Vec3::Dot(Flat(Offset()), Flat(dragon->transform.forward())), -0.95f) << "behind it in the end";
+}
+
+// A low rig among tall blocks: the camera must rise over each one.
+class Blocks : public Chase {
+protected:
+    void SetUp() override {
+        Chase::SetUp();
+        follow->distance = 10;
+        follow->height = 3;
+        dragon->transform.SetPosition({0, 2, 0});
+        for (int i = 0; i < 6; ++i) {
+            GameObject* g = scene.CreateObject("Bloque");
+            looks.push_back(g->AddComponent<MeshRenderer>());
+            // Staggered across the way, 12 units apart, each 8 high.
+            float x = (i % 2 ? 1.0f : -1.0f) * 1.5f;
+            blocks.push_back({{x - 3, 0, 20.0f + 12 * i}, {x + 3, 8, 26.0f + 12 * i}, looks.back()});
+        }
+        follow->blockers = [this](Vec3, float, std::vector<FollowCamera::Blocker>& out) {
+            out.insert(out.end(), blocks.begin(), blocks.end());
+        };
+    }
+    bool Inside(Vec3 p) const {
+        for (const auto& b : blocks)
+            if (p.x > b.min.x && p.x < b.max.x && p.y > b.min.y && p.y < b.max.y && p.z > b.min.z && p.z < b.max.z)
+                return true;
+        return false;
+    }
+    std::vector<FollowCamera::Blocker> blocks;
+    std::vector<MeshRenderer*> looks;
+};
+
+TEST_F(Blocks, RisesSmoothlyOverWhatItWouldComeDownIntoAndNeverEntersIt) {
+    Fly(0, 0, 0, 0, 3);  // settled behind the hovering dragon, short of the blocks
+    maxStep = 0;
+    int inside = 0;
+    float highest = 0;
+    for (int i = 0; i < static_cast<int>(5 / kDt); ++i) {
+        Fly(0, 0, 0, 20, kDt);
+        if (Inside(cam->transform.position())) ++inside;
+        highest = std::max(highest, cam->transform.position().y);
+    }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(highest, 8) << "it went over the blocks";
+    EXPECT_LT(maxStep, 20 * kDt + 0.4f) << "no jump";
+    // Past them it sinks back to its own height over the open ground.
+    Fly(0, 0, 0, 20, 6);
+    EXPECT_NEAR(cam->transform.position().y, dragon->transform.position().y + follow->height, 0.5f);
+}
+
+TEST_F(Blocks, ABlockOnTheLineOfSightFadesAndTheOthersDoNot) {
+    // One block between the camera and a dragon hovering just past it.
+    dragon->transform.SetPosition({0, 2, 31});
+    Fly(0, 0, 0, 0, 2);
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        SCOPED_TRACE(i);
+        bool between = Vec3::Dot(blocks[i].min - dragon->transform.position(), Vec3::Forward()) < 0 &&
+                       blocks[i].max.z > cam->transform.position().z;
+        if (between) {
+            EXPECT_LT(looks[i]->opacity, 0.5f);
+        } else {
+            EXPECT_EQ(looks[i]->opacity, 1);
+        }
+    }
+    // The camera switched off, everything shows again.
+    cam->SetActive(false);
+    for (MeshRenderer* r : looks) EXPECT_EQ(r->opacity, 1);
+}
+
+TEST_F(Chase, AShakeJoltsTheViewAndDiesAwayToTheSamePlace) {
+    // Two cameras on the same dragon; one is shaken.
+    GameObject* twin = scene.CreateObject("Twin");
+    auto* steady = twin->AddComponent<FollowCamera>();
+    steady->target = dragon;
+    Fly(0, 0, 0, 10, 1);
+    follow->Shake(0.6f, 0.4f);
+    float apart = 0;
+    for (int i = 0; i < 12; ++i) {
+        Fly(0, 0, 0, 10, kDt);
+        apart = std::max(apart, (cam->transform.position() - twin->transform.position()).Magnitude());
+    }
+    EXPECT_GT(apart, 0.1f);
+    Fly(0, 0, 0, 10, 0.5f);
+    EXPECT_LT((cam->transform.position() - twin->transform.position()).Magnitude(), 1e-4f);
 }
 
 TEST_F(Chase, WithoutATargetItStaysPut) {

@@ -161,7 +161,7 @@ TEST_F(Looks, ADressedBreathKeepsItsEmitterFirstAndAddsAPlumeThatTouchesNothing)
     breath->collision.enabled = true;
     auto material = std::make_shared<Material>();
     material->SetTexture("_MainTex", SkinTextures::Breath(1));  // acid
-    BreathLook::Dress(scene, *mouth);
+    BreathLook::Dress(scene, *mouth, ~0u);
     mouth->GetComponent<BreathTint>()->source = material;
     GameObject* plume = mouth->FindChild("Llamas");
     ASSERT_NE(plume, nullptr);
@@ -183,22 +183,30 @@ TEST_F(Looks, ADressedBreathKeepsItsEmitterFirstAndAddsAPlumeThatTouchesNothing)
 }
 
 TEST_F(Looks, TheMouthOpensWhileTheBreathFlowsAndClosesAfter) {
-    GameObject* dragon = scene.CreateObject("Dragon");
-    auto* animator = dragon->AddComponent<Animator>();
-    GameObject* mouth = scene.CreateObject("Fuego", dragon);
-    auto* breath = mouth->AddComponent<ParticleSystem>();
-    auto* jaw = mouth->AddComponent<BreathJaw>();
-    Step();
-    EXPECT_FLOAT_EQ(animator->Pose("jaw"), 0);
-    breath->Play();
-    Step(3);
-    const float opening = animator->Pose("jaw");
-    EXPECT_GT(opening, 0);
-    EXPECT_LT(opening, jaw->open) << "it opens over a few frames, not at once";
-    Step(30);
-    EXPECT_FLOAT_EQ(animator->Pose("jaw"), jaw->open);
-    breath->Stop();
-    Step(30);
-    EXPECT_FLOAT_EQ(animator->Pose("jaw"), 0);
+    // The breath right under the animated dragon, or under a part of it.
+    for (int depth : {0, 1, 2}) {
+        SCOPED_TRACE(depth);
+        GameObject* dragon = scene.CreateObject("Dragon");
+        auto* animator = dragon->AddComponent<Animator>();
+        GameObject* holder = dragon;
+        for (int i = 0; i < depth; ++i) holder = scene.CreateObject("Parte", holder);
+        GameObject* mouth = scene.CreateObject("Fuego", holder);
+        auto* breath = mouth->AddComponent<ParticleSystem>();
+        auto* jaw = mouth->AddComponent<BreathJaw>();
+        Step();
+        EXPECT_FLOAT_EQ(animator->Pose("jaw"), 0);
+        breath->Play();
+        Step(3);
+        const float opening = animator->Pose("jaw");
+        EXPECT_GT(opening, 0);
+        EXPECT_LT(opening, jaw->open) << "it opens over a few frames, not at once";
+        Step(30);
+        EXPECT_FLOAT_EQ(animator->Pose("jaw"), jaw->open);
+        breath->Stop();
+        Step(30);
+        EXPECT_FLOAT_EQ(animator->Pose("jaw"), 0);
+        scene.Destroy(dragon);
+        Step();
+    }
 }
 }  // namespace

@@ -289,10 +289,11 @@ void GlWorldRenderer::Collect(const DrawList& list, const View& view, GlMeshCach
         Key key{gpu, tex ? textures.Get(tex) : 0, variant, item.mirrored};
         float data[kInstanceFloats];
         std::memcpy(data, m.m, sizeof m.m);
-        const float tail[8] = {mat.color.r, mat.color.g, mat.color.b, mat.color.a,
+        const float opacity = Mathf::Clamp01(item.renderer->opacity);
+        const float tail[8] = {mat.color.r, mat.color.g, mat.color.b, mat.color.a * opacity,
                                mat.emission.r, mat.emission.g, mat.emission.b, 0};
         std::memcpy(data + 16, tail, sizeof tail);
-        if (mat.transparent) {
+        if (mat.transparent || opacity < 1) {
             Blended b{(center - view.position).SqrMagnitude(), key, {}};
             std::memcpy(b.data, data, sizeof data);
             blended_.push_back(b);

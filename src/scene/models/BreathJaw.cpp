@@ -10,8 +10,9 @@
 
 void BreathJaw::Update() {
     auto* breath = gameObject().GetComponent<ParticleSystem>();
-    GameObject* dragon = gameObject().parent();
-    auto* animator = dragon ? dragon->GetComponent<Animator>() : nullptr;
+    // The animated dragon is the nearest animated object above the breath.
+    Animator* animator = nullptr;
+    for (GameObject* up = gameObject().parent(); up && !animator; up = up->parent()) animator = up->GetComponent<Animator>();
     if (!breath || !animator) return;
     const float goal = breath->isEmitting() ? open : 0.0f;
     const float step = openPerSecond * Time::deltaTime;

@@ -3,7 +3,7 @@
 
 // Opens the dragon's mouth while its breath flows and closes it after, on
 // top of whatever the dragon's animation does with the jaw. Sits on the
-// breath's object, under the animated dragon.
+// breath's object, somewhere under the animated dragon.
 class BreathJaw : public Component {
 public:
     float open = 0.8f;          // how far the mouth opens (1 = wide)

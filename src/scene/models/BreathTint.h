@@ -9,7 +9,9 @@ struct Material;
 struct Texture;
 class CanvasApariencia;
 
-// Colours a breath's particles after the breath picture of the chosen skin.
+// Colours a breath's particles, or the glow of a surface of flame drawn on
+// its object (a renderer with a material of its own), after the breath
+// picture of the chosen skin.
 // The skins put their breath picture on a material's "_MainTex"; particles
 // show no picture, so this takes the picture's core and flame colours (see
 // SkinTextures::ColoursOf) whenever the picture changes. With no material of
@@ -22,6 +24,8 @@ public:
     void Update() override;
 
     static constexpr float kCoreTowardsFlame = 0.65f;
+    // Where between the picture's core (0) and flame (1) colours this one lies.
+    float towardsFlame = kCoreTowardsFlame;
     static constexpr float kFlameDimming = 0.85f;
     // Of the emitter's own opacity: a thick breath coming at the viewer
     // would otherwise wash the screen out.

@@ -1,8 +1,16 @@
 #include "scene/models/CameraRig.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
 #include "platform/Camera.h"
+#include "platform/Mesh.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
+#include "scene/WorldBuilder.h"
 #include "scene/models/FollowCamera.h"
+#include "world/Terreno.h"
 
 namespace {
 // A clear sky, a little paler towards the horizon where the haze is.
@@ -17,6 +25,48 @@ Camera* Lens(GameObject* g, float fogStart, float fogEnd) {
     cam->fogEnd = fogEnd;
     cam->farClip = fogEnd + 60;
     return cam;
+}
+struct Box {
+    Vec3 min, max;
+};
+
+// A mesh's own box, worked out once for each mesh: the world's meshes are
+// made once and shared.
+const Box& MeshBox(const Mesh& mesh) {
+    static std::unordered_map<const Mesh*, Box> known;
+    auto [it, fresh] = known.try_emplace(&mesh);
+    if (fresh && !mesh.positions.empty()) {
+        Box b{mesh.positions.front(), mesh.positions.front()};
+        for (const Vec3& p : mesh.positions) {
+            b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+            b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+        }
+        it->second = b;
+    }
+    return it->second;
+}
+
+// The world box of what the object draws, when it is shown and near.
+void AddBlocker(GameObject* g, Vec3 near, float within, std::vector<FollowCamera::Blocker>& out) {
+    if (!g || !g->activeInHierarchy()) return;
+    auto* look = g->GetComponent<MeshRenderer>();
+    if (!look || !look->mesh || look->mesh->positions.empty()) return;
+    const Transform& t = g->transform;
+    Vec3 p = t.position();
+    float dx = p.x - near.x, dz = p.z - near.z;
+    // Nothing the world puts down is wider than this.
+    constexpr float kWidest = 12;
+    if (dx * dx + dz * dz > (within + kWidest) * (within + kWidest)) return;
+    const Box& local = MeshBox(*look->mesh);
+    FollowCamera::Blocker b{t.TransformPoint(local.min), t.TransformPoint(local.min), look};
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec3 c{corner & 1 ? local.max.x : local.min.x, corner & 2 ? local.max.y : local.min.y,
+               corner & 4 ? local.max.z : local.min.z};
+        Vec3 w = t.TransformPoint(c);
+        b.min = {std::min(b.min.x, w.x), std::min(b.min.y, w.y), std::min(b.min.z, w.z)};
+        b.max = {std::max(b.max.x, w.x), std::max(b.max.y, w.y), std::max(b.max.z, w.z)};
+    }
+    out.push_back(b);
 }
 }  // namespace
 
@@ -40,4 +90,18 @@ void CameraRig::Follow(GameObject& camPlayer, GameObject& dragon, GameObject& ca
     auto* follow = camPlayer.AddComponent<FollowCamera>();
     follow->target = &dragon;
     follow->startFrom = &camGameover;
+    // What the camera keeps out of: the tiles' houses, trees and ponds.
+    std::vector<CompRef<Terreno>> tiles;
+    for (int i = 0; i < WorldBuilder::kTerrenos; ++i)
+        for (GameObject* g : camPlayer.scene().FindAll("Terreno" + std::to_string(i)))
+            if (auto* t = g->GetComponent<Terreno>()) tiles.push_back(t);
+    follow->blockers = [tiles](Vec3 near, float within, std::vector<FollowCamera::Blocker>& out) {
+        for (const CompRef<Terreno>& ref : tiles) {
+            Terreno* tile = ref.get();
+            if (!tile) continue;
+            for (const ObjRef& house : tile->_Casas) AddBlocker(house.get(), near, within, out);
+            for (const ObjRef& tree : tile->Arboles) AddBlocker(tree.get(), near, within, out);
+            AddBlocker(tile->Agua, near, within, out);
+        }
+    };
 }

@@ -59,3 +59,9 @@ void EffectLooks::BreathPlume(ParticleSystem& ps) {
               .speed = 30, .coneAngle = 12, .startSize = 1.0f, .endSize = 3.6f, .gravity = {0, 3, 0},
               .startColor = {1.0f, 0.7f, 0.25f, 0.55f}, .endColor = {0.9f, 0.2f, 0.05f, 0}});
 }
+
+void EffectLooks::BreathFlare(ParticleSystem& ps) {
+    Wear(ps, {.emissionRate = 40, .maxParticles = 24, .lifetime = 0.45f,
+              .speed = 6, .coneAngle = 60, .startSize = 2.2f, .endSize = 0.6f, .gravity = {0, 6, 0},
+              .startColor = {1.0f, 0.8f, 0.3f, 0.9f}, .endColor = {0.9f, 0.25f, 0.05f, 0}});
+}

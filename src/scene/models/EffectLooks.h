@@ -33,4 +33,6 @@ public:
     static void PropBreath(ParticleSystem& ps);
     // Slow fat flames round the dragon's mouth while it breathes.
     static void BreathPlume(ParticleSystem& ps);
+    // Flames bursting up where the breath lands.
+    static void BreathFlare(ParticleSystem& ps);
 };
