@@ -6,40 +6,42 @@
 #include <cstdlib>
 
 #include "platform/SdlTestSupport.h"
+#include "platform/headless/HeadlessDevice.h"
 #include "platform/sdl/SdlDevice.h"
 
 namespace {
 
-TEST(SdlDeviceLanguage, LanguageCodeDecides) {
-    struct Case {
-        const char* code;
-        SystemLanguage expect;
-    };
-    const Case cases[] = {{"es", SystemLanguage::Spanish},  {"ES", SystemLanguage::Spanish},
-                          {"en", SystemLanguage::English},  {"C", SystemLanguage::English},
-                          {"POSIX", SystemLanguage::English}, {"est", SystemLanguage::English},
-                          {"", SystemLanguage::English},    {nullptr, SystemLanguage::English}};
-    for (const Case& c : cases)
-        EXPECT_EQ(SdlDevice::LanguageFromCode(c.code), c.expect) << (c.code ? c.code : "(null)");
-}
-
-TEST(SdlDeviceLanguage, FollowsTheLocaleOfTheSession) {
+// Window and headless runs read the same language from the same session.
+TEST(SdlDeviceLanguage, AgreesWithAHeadlessRunOnEveryEnvironment) {
     std::unique_ptr<SdlPlatform> platform;
     SDLTEST_OPEN_OR_SKIP(platform, 160, 90);
     struct Case {
+        const char* language;
+        const char* lcAll;
+        const char* lcMessages;
         const char* lang;
         SystemLanguage expect;
     };
-    const Case cases[] = {{"es_ES.UTF-8", SystemLanguage::Spanish}, {"es_MX", SystemLanguage::Spanish},
-                          {"en_GB.UTF-8", SystemLanguage::English}, {"C", SystemLanguage::English},
-                          {"POSIX", SystemLanguage::English},       {"eu_ES.UTF-8", SystemLanguage::English}};
-    for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(v);
+    const Case cases[] = {
+        {"", "", "", "es_ES.UTF-8", SystemLanguage::Spanish},
+        {"", "", "", "C", SystemLanguage::English},
+        {"", "", "", "", SystemLanguage::English},
+        {"en", "", "", "es_ES.UTF-8", SystemLanguage::English},
+        {"es", "", "", "en_GB.UTF-8", SystemLanguage::Spanish},
+        {"", "es_ES.UTF-8", "", "en_GB.UTF-8", SystemLanguage::Spanish},
+        {"", "", "es_MX", "en_GB.UTF-8", SystemLanguage::Spanish},
+        {"", "en_US", "", "es_ES", SystemLanguage::English},
+        {"fr:es", "", "", "", SystemLanguage::Spanish},
+    };
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     for (const Case& c : cases) {
-        setenv("LANG", c.lang, 1);
-        EXPECT_EQ(platform->device().GetSystemLanguage(), c.expect) << c.lang;
+        const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 4; ++i) *values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+        const std::string what = std::string(c.language) + "|" + c.lcAll + "|" + c.lcMessages + "|" + c.lang;
+        EXPECT_EQ(platform->device().GetSystemLanguage(), c.expect) << what;
+        EXPECT_EQ(HeadlessDevice::FromEnvironment(), c.expect) << what;
     }
-    unsetenv("LANG");
-    EXPECT_EQ(platform->device().GetSystemLanguage(), SystemLanguage::English) << "no locale at all";
+    for (const char* name : names) unsetenv(name);
 }
 
 TEST(SdlDeviceServices, SystemRequestsWithoutHardwareAreHarmless) {

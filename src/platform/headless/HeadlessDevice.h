@@ -16,8 +16,8 @@ public:
 
     Vec3 acceleration{0, 0, -1};  // lying flat, screen up
 
-    // The language the environment names (LANG, then LANGUAGE); unset, "C" or
-    // "POSIX" count as not Spanish.
+    // The language the environment names (SystemLocale's rule); English where
+    // it names none.
     static SystemLanguage FromEnvironment();
 
 private:

@@ -1,8 +1,8 @@
 #include "platform/sdl/SdlDevice.h"
 
-#include <cctype>
 #include <cstdio>
 
+#include "platform/SystemLocale.h"
 #include "platform/sdl/SdlGamepads.h"
 
 SdlDevice::SdlDevice(SdlGamepads* gamepads) : gamepads_(gamepads) {
@@ -22,20 +22,14 @@ void SdlDevice::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "device: cannot open %s: %s\n", url.c_str(), SDL_GetError());
 }
 
-SystemLanguage SdlDevice::LanguageFromCode(const char* language) {
-    if (!language) return SystemLanguage::English;
-    // "C" and "POSIX" name no language: English.
-    if (std::tolower(static_cast<unsigned char>(language[0])) == 'e' &&
-        std::tolower(static_cast<unsigned char>(language[1])) == 's' &&
-        !std::isalpha(static_cast<unsigned char>(language[2])))
-        return SystemLanguage::Spanish;
-    return SystemLanguage::English;
-}
-
+// The environment decides as in a headless run; SDL's list (which reads only
+// LANG and LANGUAGE here, but the system's settings where there are no such
+// variables) only where the environment names no language.
 SystemLanguage SdlDevice::GetSystemLanguage() const {
+    if (auto language = SystemLocale::Language(SystemLocale::Read())) return *language;
     SDL_Locale* locales = SDL_GetPreferredLocales();
     if (!locales) return SystemLanguage::English;
-    SystemLanguage lang = LanguageFromCode(locales[0].language);
+    SystemLanguage lang = locales[0].language ? SystemLocale::FromCode(locales[0].language) : SystemLanguage::English;
     SDL_free(locales);
     return lang;
 }

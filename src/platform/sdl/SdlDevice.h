@@ -30,9 +30,6 @@ public:
     Vec2 simulatedTilt() const { return tilt_; }
     bool hasSensor() const { return sensor_ != nullptr; }
 
-    // "es_ES" and the like: the language code decides.
-    static SystemLanguage LanguageFromCode(const char* language);
-
 private:
     SdlGamepads* gamepads_;
     SDL_Sensor* sensor_ = nullptr;
