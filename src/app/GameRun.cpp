@@ -138,7 +138,8 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     bindings.holdButton = "BtFuego";
     bindings.speedSlider = "SliderSpeed";
     // The advert's close first: while it shows, Back closes it and nothing beneath.
-    bindings.escapeButtons = {"BtCerrarPublicidad", "BtPausa", "BtBack"};
+    // In pause the paused sign is the one left, so Back resumes.
+    bindings.escapeButtons = {"BtCerrarPublicidad", "BtPausa", "BtBack", "BtReanudar"};
     bindings.pauseButton = "BtPausa";
     input_.SetBindings(bindings);
     GameSceneBuilder::Build(*scene_);

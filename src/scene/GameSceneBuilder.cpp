@@ -126,6 +126,8 @@ void WireGameControl(Scene& scene, GameControl& gc) {
     };
     click("BtPlay", &GameControl::BtPlayOnClick, &gc);
     click("BtPausa", &GameControl::BtPausaOnClick, &gc);
+    // The paused sign resumes as the play button does.
+    click("BtReanudar", &GameControl::BtPlayOnClick, &gc);
     click("BtCreditos", &GameControl::BtCreditosOnClick, &gc);
     click("BtComoJugar", &GameControl::BtComoJugarOnClick, &gc);
     click("BtConfigurar", &GameControl::BtConfigurarOnClick, &gc);
@@ -138,6 +140,7 @@ void WireGameControl(Scene& scene, GameControl& gc) {
     auto* pistas = gc.gameObject().AddComponent<PistasJuego>();
     pistas->pista_velocidad = One(scene, "PistaVelocidad");
     pistas->tx_pista_velocidad = OneComponent<Text>(scene, "TxPistaVelocidad");
+    pistas->pausa = One(scene, "BtReanudar");
     pistas->tx_pausa = OneComponent<Text>(scene, "TxPausa");
     pistas->SliderSpeed = OneComponent<Slider>(scene, "SliderSpeed");
     GameControl* target = &gc;

@@ -204,8 +204,14 @@ void BuildBtPlay(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_BtPlay");
     UiKit::IconButton(scene, panel, "BtPlay", UiKit::At({0.5f, 0}, {0, 98}, {270, 128}), K::Play, UiKit::kAccent, false,
                       0.72f);
-    // Over the play button while the game waits in pause.
-    Text* pausa = UiKit::Label(scene, panel, "TxPausa", UiKit::At({0.5f, 0}, {0, 218}, {520, 76}), "", 60, UiKit::kGold);
+    // Over the play button while the game waits in pause; a tap on it, or Esc, resumes.
+    Button* reanudar = UiKit::MakeButton(scene, panel, "BtReanudar", UiKit::At({0.5f, 0}, {0, 220}, {440, 76}), "",
+                                         UiKit::kHud);
+    Image* face = reanudar->gameObject().GetComponent<Image>();
+    face->sprite = nullptr;
+    face->outlineColor = UiKit::kAccent;
+    Text* pausa = UiKit::Label(scene, &reanudar->gameObject(), "TxPausa", UiKit::Inset(12, 0, 12, 0), "", 56,
+                               UiKit::kGold);
     pausa->bold = true;
     pausa->wrap = false;
 }

@@ -60,8 +60,15 @@ GameObject* ScreenComoJugarBuilder::Build(Scene& scene, GameObject* canvas) {
     auto* s = panel->AddComponent<CanvasComoJugar>();
     s->tx_titulo = ScreenPanel::Title(scene, panel, "tx_titulo", -152);
     // The introduction begins with a blank line, which sets it level with the buttons' heading.
-    s->tx_info = ScreenPanel::Caption(scene, panel, "tx_info", -285, -420, {510, 450}, 22, Text::Align::Left);
+    s->tx_info = ScreenPanel::Caption(scene, panel, "tx_info", -285, -360, {510, 330}, 20, Text::Align::Left);
     s->tx_info->valign = Text::VAlign::Top;
+    // Below it, the desktop's keys and gamepad buttons.
+    s->tx_teclas = ScreenPanel::Caption(scene, panel, "tx_teclas", -285, -548, {510, 34}, 24, Text::Align::Left);
+    s->tx_teclas->bold = true;
+    s->tx_teclas->color = UiKit::kGold;
+    s->tx_teclas_lista = ScreenPanel::Caption(scene, panel, "tx_teclas_lista", -285, -625, {510, 112}, 18,
+                                              Text::Align::Left);
+    s->tx_teclas_lista->valign = Text::VAlign::Top;
     // A blank line, then the heading: its words sit a line below its top.
     s->tx_botones = ScreenPanel::Caption(scene, panel, "tx_botones", kCaptionLeft + kCaptionWidth / 2, -214,
                                          {kCaptionWidth, 70}, 26, Text::Align::Left);

@@ -14,6 +14,7 @@ void CanvasComoJugar::Start() {
         {tx_bt_como_jugar, "cj_ayuda"},     {tx_bt_configurar, "cj_configurar"},
         {tx_bt_apariencia, "cj_apariencia"}, {tx_bt_sonido, "cj_sonido"},
         {tx_bt_market, "cj_market"},        {tx_bt_fuego, "cj_fuego"},
+        {tx_teclas, "cj_teclas"},           {tx_teclas_lista, "cj_teclas_lista"},
     };
     for (auto& [label, key] : captions)
         if (label) label->text = Idiomas::GetString(key);

@@ -17,6 +17,9 @@ public:
     Text* tx_bt_sonido = nullptr;
     Text* tx_bt_market = nullptr;
     Text* tx_bt_fuego = nullptr;
+    // The keyboard's and gamepad's controls, where the game runs on a desktop.
+    Text* tx_teclas = nullptr;
+    Text* tx_teclas_lista = nullptr;
 
     void Start() override;
 };

@@ -22,5 +22,5 @@ void PistasJuego::Update() {
     bool play = GameControl::estado == GameControl::Estado::play;
     if (play && SliderSpeed && SliderSpeed->value() > 0) pistaPendiente_ = false;
     Show(pista_velocidad, play && pistaPendiente_);
-    if (tx_pausa) Show(&tx_pausa->gameObject(), GameControl::estado == GameControl::Estado::pausa);
+    Show(pausa, GameControl::estado == GameControl::Estado::pausa);
 }

@@ -12,6 +12,7 @@ class PistasJuego : public Component {
 public:
     GameObject* pista_velocidad = nullptr;  // the hint's plate, with its label tx_pista_velocidad
     Text* tx_pista_velocidad = nullptr;
+    GameObject* pausa = nullptr;  // the paused sign, a button that resumes, with its label tx_pausa
     Text* tx_pausa = nullptr;
     Slider* SliderSpeed = nullptr;
 

@@ -79,3 +79,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeScript, ::testing::Values(Size{720, 12
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 }  // namespace
+
+// Esc in play pauses, and Esc in pause resumes.
+TEST(EscapeKey, PausesAGameAndResumesIt) {
+    std::string dir = TempDir("esc");
+    std::string data = dir + "/data";
+    RunGame("--headless --data-dir " + data + " --seconds 11");
+    std::string script = WriteFile(dir, "s.txt",
+                                   "11 click BtPlay\n20 key Escape down\n20.1 key Escape up\n21.5 dump\n"
+                                   "22 key Escape down\n22.1 key Escape up\n23.5 dump\n");
+    RunResult r = RunGame("--headless --data-dir " + data + " --script " + script + " --seconds 24");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_TRUE(Contains(r.lines[0], "\"estado\":\"pausa\"")) << r.lines[0].substr(0, 120);
+    EXPECT_TRUE(Contains(r.lines[0], "{\"name\":\"TxPausa\"")) << "the paused sign is shown";
+    EXPECT_TRUE(Contains(r.lines[1], "\"estado\":\"play\"")) << r.lines[1].substr(0, 120);
+    EXPECT_FALSE(Contains(r.lines[1], "\"TxPausa\""));
+}

@@ -88,7 +88,7 @@ TEST_P(FirstGame, TheHintShowsUntilTheDragonIsGivenSpeedAndPauseSaysSo) {
     TestGame g(TestGame::Options{.language = GetParam().language});
     g.ToMenu();
     EXPECT_FALSE(g.Active("PistaVelocidad"));
-    EXPECT_FALSE(g.Active("TxPausa")) << "the menu is not a pause";
+    EXPECT_FALSE(g.Active("BtReanudar")) << "the menu is not a pause";
     g.StartGame();
     ASSERT_TRUE(g.Active("PistaVelocidad"));
     EXPECT_EQ(g.TextOf("TxPistaVelocidad"), GetParam().hint);
@@ -96,12 +96,23 @@ TEST_P(FirstGame, TheHintShowsUntilTheDragonIsGivenSpeedAndPauseSaysSo) {
     // Pause hides the play panel with the hint, and says the game is paused.
     g.Click("BtPausa");
     g.StepSeconds(1);
-    EXPECT_TRUE(g.Active("TxPausa"));
+    EXPECT_TRUE(g.Active("BtReanudar"));
     EXPECT_EQ(g.TextOf("TxPausa"), GetParam().paused);
     g.Click("BtPlay");
     g.StepSeconds(1);
-    EXPECT_FALSE(g.Active("TxPausa"));
+    EXPECT_EQ(GameControl::estado, Estado::play);
+    EXPECT_FALSE(g.Active("BtReanudar"));
     EXPECT_TRUE(g.Active("PistaVelocidad")) << "still hovering: the hint is back";
+
+    // The paused sign itself resumes, as Esc does on the desktop.
+    g.Click("BtPausa");
+    g.StepSeconds(1);
+    ASSERT_EQ(GameControl::estado, Estado::pausa);
+    g.Click("BtReanudar");
+    EXPECT_EQ(GameControl::estado, Estado::play);
+    g.StepSeconds(1);
+    EXPECT_FALSE(g.Active("Canvas_Menu"));
+    EXPECT_TRUE(g.Active("Canvas_Juego"));
 
     // Speed above 0 ends the hint for good, also once the speed is back at 0.
     g.Get<Slider>("SliderSpeed")->SetValue(1);
