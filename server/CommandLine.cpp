@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "AddressRange.h"
 #include "ListenAddress.h"
 
 namespace records {
@@ -84,6 +85,12 @@ const std::map<std::string, Setter>& ValueFlags() {
          }},
         {"--rate-limit", Rate(&ServerOptions::rateLimitPerSecond)},
         {"--rate-burst", Rate(&ServerOptions::rateLimitBurst)},
+        {"--admin-allow", [](ServerOptions& options, const std::string& value) -> std::string {
+             std::string why;
+             if (!AddressRange::ParseList(value, &why)) return why;
+             options.adminAllow = value;
+             return {};
+         }},
     };
     return flags;
 }
@@ -154,6 +161,8 @@ std::string CommandLine::Usage() {
            "  --rate-limit R                requests a second per client address (default 200, 0 = off)\n"
            "  --rate-burst N                requests an address may send at once (default: R)\n"
            "  --rate-limit-loopback         throttle loopback clients too (off: a local proxy is trusted)\n"
+           "  --admin-allow RANGES          who may read /healthz and /metrics, unthrottled: addresses or\n"
+           "                                ranges, comma-separated (default loopback only)\n"
            "  --quiet                       no access log on stderr\n"
            "  --help                        this text\n";
 }

@@ -1,14 +1,18 @@
 #include "RecordsServer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "AccessLog.h"
+#include "AddressRange.h"
+#include "AdminEndpoint.h"
 #include "HttpDaemon.h"
 #include "ListenAddress.h"
 #include "PostgresRecordStore.h"
 #include "RateLimiter.h"
 #include "RecordsEndpoint.h"
+#include "ServerMetrics.h"
 #include "SqliteRecordStore.h"
 
 namespace records {
@@ -54,6 +58,17 @@ bool RecordsServer::Start(std::string* error) {
         return false;
     }
     endpoint_ = std::make_unique<RecordsEndpoint>(*store_);
+    metrics_ = std::make_unique<ServerMetrics>();
+    admin_ = std::make_unique<AdminEndpoint>(*store_, *metrics_, [this] {
+        ServerMetrics::Gauges gauges;
+        gauges.connectionsOpen = daemon_ ? daemon_->OpenConnections() : 0;
+        gauges.headerTimeouts = daemon_ ? daemon_->LateHeaders() : 0;
+        gauges.walBytes = store_->LogBytes();
+        gauges.store = store_->Figures();
+        return gauges;
+    });
+    adminAllowed_ = options_.adminAllow.empty() ? AddressRange::Loopback()
+                                                : *AddressRange::ParseList(options_.adminAllow, nullptr);
     if (!MakeDaemon(error)) {
         Stop();
         return false;
@@ -72,6 +87,7 @@ bool RecordsServer::CheckOptions(std::string* error) const {
         return fail("HTTPS needs both a certificate and a key file");
     if (options_.threads == 0) return fail("the server needs at least one thread");
     if (options_.maxConnections == 0) return fail("the server needs at least one connection");
+    if (!options_.adminAllow.empty() && !AddressRange::ParseList(options_.adminAllow, error)) return false;
     return ListenAddress::Parse(options_.listen, error).has_value();
 }
 
@@ -96,26 +112,45 @@ bool RecordsServer::MakeDaemon(std::string* error) {
     config.timeoutSeconds = options_.timeoutSeconds;
     config.headerTimeout = options_.headerTimeout;
     config.connectionMemoryBytes = options_.connectionMemoryBytes;
-    RecordsEndpoint* endpoint = endpoint_.get();
-    RateLimiter* limiter = limiter_.get();
-    // Loopback is throttled only when asked: behind a reverse proxy on the
-    // same host every player arrives from there.
-    const bool limitLoopback = options_.rateLimitLoopback;
     daemon_ = std::make_unique<HttpDaemon>(
         std::move(config),
-        HttpDaemon::DeferringHandler([endpoint, limiter, limitLoopback](const ServerRequest& request,
-                                                                        Responder respond) {
-            const bool throttled = limitLoopback || !request.client.IsLoopback();
-            if (throttled && !limiter->Allow(request.client.LimitKey())) {
-                respond(RecordsEndpoint::TooManyRequests());
-                return;
-            }
-            endpoint->Handle(request, std::move(respond));
-        }),
+        HttpDaemon::DeferringHandler(
+            [this](const ServerRequest& request, Responder respond) { Route(request, std::move(respond)); }),
         *log_);
     if (daemon_->Start(error)) return true;
     daemon_.reset();
     return false;
+}
+
+void RecordsServer::Route(const ServerRequest& request, Responder respond) {
+    const std::string_view target(request.target);
+    const auto path = target.substr(0, target.find('?'));
+    ServerMetrics::Route route = ServerMetrics::Route::Other;
+    if (path == RecordsEndpoint::kPath) route = ServerMetrics::Route::Records;
+    if (path == AdminEndpoint::kHealthPath) route = ServerMetrics::Route::Health;
+    if (path == AdminEndpoint::kMetricsPath) route = ServerMetrics::Route::Metrics;
+    // Counted as the answer goes out, from whichever thread gives it.
+    Responder counted = [metrics = metrics_.get(), route, started = std::chrono::steady_clock::now(),
+                         respond = std::move(respond)](ServerResponse response) {
+        metrics->Count(route, response.status,
+                       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+        respond(std::move(response));
+    };
+    const bool admin = route == ServerMetrics::Route::Health || route == ServerMetrics::Route::Metrics;
+    if (admin && std::any_of(adminAllowed_.begin(), adminAllowed_.end(),
+                             [&](const AddressRange& range) { return range.Contains(request.client); })) {
+        admin_->Handle(request, counted);
+        return;
+    }
+    // Loopback is throttled only when asked: behind a reverse proxy on the
+    // same host every player arrives from there.
+    const bool throttled = options_.rateLimitLoopback || !request.client.IsLoopback();
+    if (throttled && !limiter_->Allow(request.client.LimitKey())) {
+        counted(RecordsEndpoint::TooManyRequests());
+        return;
+    }
+    // For anyone not allowed, the operator's pages do not exist (404).
+    endpoint_->Handle(request, std::move(counted));
 }
 
 uint16_t RecordsServer::Port() const { return daemon_ ? daemon_->Port() : 0; }
@@ -137,6 +172,8 @@ std::string RecordsServer::BaseUrl() const {
 void RecordsServer::Stop() {
     if (daemon_) daemon_->Stop(std::chrono::seconds(options_.stopGraceSeconds));
     daemon_.reset();
+    admin_.reset();
+    metrics_.reset();
     endpoint_.reset();
     if (store_) store_->Close();
     store_.reset();

@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "ServerExchange.h"
 
 namespace records {
 
 class AccessLog;
+class AddressRange;
+class AdminEndpoint;
 class HttpDaemon;
+class ServerMetrics;
 class RateLimiter;
 class RecordStore;
 class RecordsEndpoint;
@@ -37,6 +43,10 @@ struct ServerOptions {
     // How long a SQLite write waits for the lock another process holds
     // before it is answered 503.
     std::chrono::milliseconds sqliteLockWait{5000};
+    // Who may read /healthz and /metrics: comma-separated addresses and
+    // ranges ("10.0.0.0/8,fd00::/8"); empty is loopback only. Those are
+    // never rate limited there.
+    std::string adminAllow;
     // How long Stop() waits for requests already being answered.
     unsigned stopGraceSeconds = 5;
 };
@@ -66,12 +76,19 @@ private:
     bool CheckOptions(std::string* error) const;
     std::unique_ptr<RecordStore> MakeStore() const;
     bool MakeDaemon(std::string* error);
+    // Every request comes here first: to the operator's pages for allowed
+    // addresses, else through the rate limit to the records endpoint (which
+    // answers 404 for a path it does not serve).
+    void Route(const ServerRequest& request, Responder respond);
 
     ServerOptions options_;
     std::unique_ptr<AccessLog> log_;
     std::unique_ptr<RateLimiter> limiter_;
     std::unique_ptr<RecordStore> store_;
     std::unique_ptr<RecordsEndpoint> endpoint_;
+    std::unique_ptr<ServerMetrics> metrics_;
+    std::unique_ptr<AdminEndpoint> admin_;
+    std::vector<AddressRange> adminAllowed_;
     std::unique_ptr<HttpDaemon> daemon_;
 };
 

@@ -21,7 +21,8 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     const auto parsed = CommandLine::Parse(
         {"--listen", "[::]:443", "--postgres=host=db dbname=ek", "--cert", "c.pem", "--key=k.pem",
          "--threads", "8", "--max-connections=2000", "--per-address-connections", "0", "--timeout", "3",
-         "--rate-limit", "12.5", "--rate-burst=40", "--rate-limit-loopback", "--quiet"});
+         "--rate-limit", "12.5", "--rate-burst=40", "--rate-limit-loopback", "--quiet",
+         "--header-timeout", "2", "--admin-allow=10.0.0.0/8,::1"});
     ASSERT_TRUE(parsed.error.empty()) << parsed.error;
     const auto& o = parsed.options;
     EXPECT_EQ(o.listen, "[::]:443");
@@ -36,6 +37,8 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_DOUBLE_EQ(o.rateLimitBurst, 40);
     EXPECT_TRUE(o.rateLimitLoopback);
     EXPECT_FALSE(o.accessLog);
+    EXPECT_EQ(o.headerTimeout, std::chrono::seconds(2));
+    EXPECT_EQ(o.adminAllow, "10.0.0.0/8,::1");
 }
 
 TEST(CommandLine, UsageErrorsNameTheOption) {
@@ -62,6 +65,9 @@ TEST(CommandLine, UsageErrorsNameTheOption) {
         {{"--quiet=yes"}, "--quiet"},
         {{"--verbose"}, "--verbose"},
         {{"records.db"}, "records.db"},
+        {{"--header-timeout", "0"}, "--header-timeout"},
+        {{"--admin-allow", "10.0.0.0/33"}, "--admin-allow"},
+        {{"--admin-allow", "intranet"}, "--admin-allow"},
     };
     for (const auto& c : cases) {
         const auto parsed = CommandLine::Parse(c.args);
@@ -75,7 +81,8 @@ TEST(CommandLine, HelpIsRecognisedAndListsEveryOption) {
     EXPECT_TRUE(CommandLine::Parse({"--help"}).showHelp);
     const std::string usage = CommandLine::Usage();
     for (const char* option : {"--listen", "--db", "--postgres", "--cert", "--key", "--threads",
-                               "--max-connections", "--timeout", "--rate-limit", "--quiet", "--help"})
+                               "--max-connections", "--timeout", "--rate-limit", "--quiet", "--help",
+                               "--header-timeout", "--admin-allow"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -62,6 +62,8 @@ TEST_F(Executable, UsageErrorsExitTwoNamingTheOption) {
         {{"--listen", "localhost"}, "--listen"},
         {{"--cert", "c.pem"}, "--cert"},
         {{"--frobnicate"}, "--frobnicate"},
+        {{"--admin-allow", "10.0.0.0/40"}, "--admin-allow"},
+        {{"--header-timeout", "0"}, "--header-timeout"},
     };
     for (const auto& [args, names] : cases) {
         const auto outcome = RunServer(dir_, args);
