@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 #include "app/GameRun.h"
 #include "dragon/DragonControl.h"
@@ -84,7 +85,21 @@ void Autopilot::Tap(GameObject* g) {
     // A player needs a moment between taps; so does the pilot.
     if (Time::time < nextTap_) return;
     nextTap_ = Time::time + 0.5;
-    run_.scene().ui.Tap(*g, pointer_++);
+    Vec2 at;
+    if (!g->activeInHierarchy() || !UiSystem::CentreOf(*g, at)) return;
+    Pointer(pointer_, "down", at);
+    Pointer(pointer_++, "up", at);
+}
+
+void Autopilot::Pointer(int pointer, const char* phase, Vec2 at) {
+    // Through the run, as a finger's touch, so a recording of the run holds it.
+    ScriptAction a;
+    a.kind = ScriptAction::Kind::Pointer;
+    a.pointer = pointer;
+    a.name = phase;
+    a.values[0] = at.x;
+    a.values[1] = at.y;
+    run_.Apply(a);
 }
 
 void Autopilot::Act() {
@@ -158,8 +173,8 @@ void Autopilot::KeepSpeed() {
     auto r = rect->DrawnRect();
     float fraction = (want - slider->minValue) / (slider->maxValue - slider->minValue);
     Vec2 at{r.x0 + fraction * r.width(), (r.y0 + r.y1) * 0.5f};
-    run_.scene().ui.PointerDown(pointer_, at);
-    run_.scene().ui.PointerUp(pointer_++, at);
+    Pointer(pointer_, "down", at);
+    Pointer(pointer_++, "up", at);
 }
 
 void Autopilot::Fly() {
@@ -277,11 +292,21 @@ void Autopilot::Steer(float horizontal, float vertical) {
     if (run_.store().GetString("control") == "acelerometro") {
         // The tilt that reads as this steering, with the device held upright-ish.
         float c30 = std::cos(30 * Mathf::Deg2Rad);
-        run_.device().acceleration = Vec3{horizontal / 1.5f, vertical / (1.5f * c30), 0};
+        ScriptAction a;
+        a.kind = ScriptAction::Kind::Accel;
+        a.values[0] = horizontal / 1.5f;
+        a.values[1] = vertical / (1.5f * c30);
+        a.values[2] = 0;
+        run_.Apply(a);
         return;
     }
-    run_.scene().input.SetAxis("Horizontal", horizontal);
-    run_.scene().input.SetAxis("Vertical", vertical);
+    for (auto [axis, value] : {std::pair{"Horizontal", horizontal}, std::pair{"Vertical", vertical}}) {
+        ScriptAction a;
+        a.kind = ScriptAction::Kind::Axis;
+        a.name = axis;
+        a.values[0] = value;
+        run_.Apply(a);
+    }
 }
 
 void Autopilot::Breath(bool on) {
@@ -290,8 +315,6 @@ void Autopilot::Breath(bool on) {
     if (!button) return;
     if (on && !button->activeInHierarchy()) return;
     breathing_ = on;
-    if (on)
-        run_.scene().ui.PressAt(*button, kBreathPointer);
-    else
-        run_.scene().ui.ReleaseAt(*button, kBreathPointer);
+    Vec2 at;
+    if (UiSystem::CentreOf(*button, at)) Pointer(kBreathPointer, on ? "down" : "up", at);
 }

@@ -65,6 +65,7 @@ private:
     void Breath(bool on);
     bool Tappable(GameObject* g) const;
     void Tap(GameObject* g);
+    void Pointer(int pointer, const char* phase, Vec2 at);
     GameObject* Named(const char* name) const;
     GameControl* Controller() const;
 

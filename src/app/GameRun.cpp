@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/EmbeddedRecordsClient.h"
 #include "app/Presenter.h"
+#include "app/Recorder.h"
 #include "app/ScriptRunner.h"
 #include "platform/AdvertSdk.h"
 #include "platform/Canvas.h"
@@ -37,10 +38,7 @@ RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
     s.dataDir = options.dataDir.empty() ? GameRun::DefaultDataDir() : options.dataDir;
     s.recordsUrl = options.recordsUrl;
     s.embeddedRecords = true;
-    // Headless adverts arrive 1 s after the request and close themselves 2 s
-    // after showing; on the desktop the player closes them.
-    s.adverts.arrival = options.headless ? 1.0f : 1.5f;
-    s.adverts.autoClose = options.headless ? 2.0f : 0.0f;
+    s.adverts = AdvertTiming(!options.headless);
     s.width = options.width;
     s.height = options.height;
     s.windowRun = !options.headless;
@@ -49,9 +47,17 @@ RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
     return s;
 }
 
+HouseAdverts::Timing RunSetup::AdvertTiming(bool window) {
+    HouseAdverts::Timing t;
+    t.arrival = window ? 1.5f : 1.0f;
+    t.autoClose = window ? 0.0f : 2.0f;
+    return t;
+}
+
 GameRun::GameRun() = default;
 
 GameRun::~GameRun() {
+    EndRecording();
     pilot_.reset();
     runner_.reset();
     // The scene's components reach the services as they go; the advert slot is
@@ -120,6 +126,7 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     StartRecords();
     ads_ = std::make_unique<HouseAdverts>(setup_.adverts);
     Random::InitState(setup_.seed);
+    if (setup_.record) StartRecording();
 
     Services services;
     services.store = store_.get();
@@ -150,9 +157,130 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     if (!setup_.script.empty()) {
         runner_ = std::make_unique<ScriptRunner>(*this, std::move(setup_.script), out());
         runner_->windowRun = setup_.windowRun;
+        runner_->dumpAtQuit = setup_.dumpAtQuit;
     }
     if (setup_.autopilot) pilot_ = std::make_unique<Autopilot>(*this, out());
     return true;
+}
+
+void GameRun::StartRecording() {
+    recorder_ = std::make_unique<Recorder>(*setup_.record);
+    Recorder::Header h;
+    h.seed = setup_.seed;
+    h.dt = setup_.dt;
+    h.language = static_cast<int>(device_->GetSystemLanguage());
+    h.width = setup_.width;
+    h.height = setup_.height;
+    h.window = setup_.windowRun;
+    // Before the scene is built: the settings as the run found them.
+    recorder_->WriteHeader(h, *store_);
+    using K = ScriptAction::Kind;
+    auto write = [this](ScriptAction a) { recorder_->Write(std::move(a)); };
+    input_.onKey = [write](InputKey key, bool down) {
+        ScriptAction a;
+        a.kind = K::Key;
+        a.name = InputKeys::Name(key);
+        a.on = down;
+        write(a);
+    };
+    input_.onPad = [write](InputRouter::PadButton b, bool down) {
+        ScriptAction a;
+        a.kind = K::Pad;
+        a.name = InputRouter::PadName(b);
+        a.on = down;
+        write(a);
+    };
+    input_.onSticks = [write](Vec2 left, Vec2 right) {
+        ScriptAction a;
+        a.kind = K::Stick;
+        a.values[0] = left.x, a.values[1] = left.y, a.values[2] = right.x, a.values[3] = right.y;
+        write(a);
+    };
+    input_.onWheel = [write](int notches) {
+        ScriptAction a;
+        a.kind = K::Wheel;
+        a.values[0] = static_cast<float>(notches);
+        write(a);
+    };
+    input_.onFocus = [write](bool gained) {
+        ScriptAction a;
+        a.kind = K::Focus;
+        a.on = gained;
+        write(a);
+    };
+}
+
+void GameRun::Record(const ScriptAction& a) {
+    if (recorder_) recorder_->Write(a);
+}
+
+void GameRun::EndRecording() {
+    if (recorder_) recorder_->End();
+}
+
+void GameRun::Apply(const ScriptAction& a) {
+    using K = ScriptAction::Kind;
+    Scene& scene = *scene_;
+    switch (a.kind) {
+        case K::Pointer: {
+            Vec2 at{a.values[0], a.values[1]};
+            if (a.name == "down") {
+                input_.PointerPressed();
+                scene.ui.PointerDown(a.pointer, at);
+            } else if (a.name == "move") {
+                scene.ui.PointerMove(a.pointer, at);
+            } else {
+                scene.ui.PointerUp(a.pointer, at);
+            }
+            Record(a);
+            return;
+        }
+        case K::Axis:
+            // Only a change is worth a line of the recording.
+            if (scene.input.GetAxis(a.name) == Mathf::Clamp(a.values[0], -1, 1)) return;
+            scene.input.SetAxis(a.name, a.values[0]);
+            Record(a);
+            return;
+        case K::Accel: {
+            Vec3 v{a.values[0], a.values[1], a.values[2]};
+            if (device_->acceleration && device_->acceleration->x == v.x && device_->acceleration->y == v.y &&
+                device_->acceleration->z == v.z)
+                return;
+            device_->acceleration = v;
+            Record(a);
+            return;
+        }
+        case K::Screen:
+            for (Canvas* c : scene.ui.canvases())
+                c->SetScreenSize(static_cast<int>(a.values[0]), static_cast<int>(a.values[1]));
+            Record(a);
+            return;
+        // These the router writes into the recording itself.
+        case K::Key: {
+            InputKey key;
+            if (InputKeys::FromName(a.name, key)) input_.Key(scene, key, a.on);
+            return;
+        }
+        case K::Pad: {
+            InputRouter::PadButton b;
+            if (InputRouter::PadFromName(a.name, b)) input_.Pad(scene, b, a.on);
+            return;
+        }
+        case K::Stick:
+            input_.SetSticks({a.values[0], a.values[1]}, {a.values[2], a.values[3]});
+            return;
+        case K::Wheel:
+            input_.Wheel(scene, static_cast<int>(a.values[0]));
+            return;
+        case K::Focus:
+            if (a.on)
+                input_.FocusGained();
+            else
+                input_.FocusLost(scene);
+            return;
+        default:
+            return;
+    }
 }
 
 void GameRun::Step(const std::function<void()>& input) {

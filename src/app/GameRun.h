@@ -21,6 +21,7 @@ struct CommandLine;
 class HttpClient;
 class KeyValueStore;
 class Presenter;
+class Recorder;
 class ScriptRunner;
 
 // What a run is made of; the app fills it from the command line, tests and
@@ -52,8 +53,15 @@ struct RunSetup {
     std::ostream* out = nullptr;  // null: stdout
     // Ends the run at this game time.
     std::optional<double> seconds;
+    // Where the run is recorded as it goes (a script that reproduces it).
+    std::ostream* record = nullptr;
+    // A replay: the script's quit prints a dump first.
+    bool dumpAtQuit = false;
 
     static RunSetup FromCommandLine(const CommandLine& options);
+    // Headless adverts arrive 1 s after the request and close themselves 2 s
+    // after showing; on the desktop the player closes them.
+    static HouseAdverts::Timing AdvertTiming(bool window);
 };
 
 // One run of the game: its services, its scene, its script and autopilot,
@@ -99,6 +107,15 @@ public:
     std::string dataDir() const { return setup_.dataDir; }
     // Where the records screen sends its requests.
     const std::string& recordsUrl() const { return recordsUrl_; }
+    // An input action, applied at the step's input phase as a player's would
+    // be, and recorded: a pointer, an axis, the acceleration, a key, the
+    // gamepad, the wheel, the window's focus or size.
+    void Apply(const ScriptAction& a);
+    // Writes an input action that was applied elsewhere into the recording.
+    void Record(const ScriptAction& a);
+    // The recording's last line, at the time of the last step.
+    void EndRecording();
+
     // Ends the run after the current step (the window was closed).
     void Stop() { stopped_ = true; }
     // The window whose input each step reads first; null for headless.
@@ -108,6 +125,7 @@ public:
 
 private:
     bool OpenStore(const std::string& dir, std::string& error);
+    void StartRecording();
     void StartRecords();
 
     RunSetup setup_;
@@ -123,6 +141,7 @@ private:
     std::unique_ptr<ScriptRunner> runner_;
     std::unique_ptr<Autopilot> pilot_;
     Presenter* presenter_ = nullptr;
+    std::unique_ptr<Recorder> recorder_;
     std::string recordsUrl_;
     std::string error_;
     std::uint64_t steps_ = 0;

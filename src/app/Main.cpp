@@ -1,10 +1,13 @@
 // emberkeep: the game. Plays in a window, or headless for tests and scripted
 // runs; prints state dumps as JSON lines on stdout.
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
+#include "app/Replay.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
 
@@ -13,9 +16,27 @@
 #endif
 
 namespace {
-int RunHeadless(const CommandLine& options, std::vector<ScriptAction> actions) {
+int RunReplay(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        std::cerr << "emberkeep: cannot read the recorded game " << path << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << f.rdbuf();
+    Replay::Result r = Replay::Run(text.str());
+    if (!r.ok) {
+        std::cerr << "emberkeep: " << r.error << "\n";
+        return 2;
+    }
+    std::cout << r.dump << "\n";
+    return 0;
+}
+
+int RunHeadless(const CommandLine& options, std::vector<ScriptAction> actions, std::ostream* record) {
     RunSetup setup = RunSetup::FromCommandLine(options);
     setup.script = std::move(actions);
+    setup.record = record;
     GameRun run;
     std::string error;
     if (!run.Start(std::move(setup), error)) {
@@ -26,7 +47,7 @@ int RunHeadless(const CommandLine& options, std::vector<ScriptAction> actions) {
 }
 }  // namespace
 
-int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions);
+int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions, std::ostream* record);
 
 int main(int argc, char** argv) {
     CommandLine options;
@@ -43,14 +64,24 @@ int main(int argc, char** argv) {
         std::cout << "emberkeep " << EMBERKEEP_VERSION << "\n";
         return 0;
     }
-    std::vector<ScriptAction> actions;
-    if (!options.script.empty() && !Script::Load(options.script, actions, error)) {
-        std::cerr << "emberkeep: " << error << "\n";
-        return 2;
-    }
     try {
-        if (options.headless) return RunHeadless(options, std::move(actions));
-        return RunWindow(options, std::move(actions));
+        if (!options.replay.empty()) return RunReplay(options.replay);
+        std::vector<ScriptAction> actions;
+        if (!options.script.empty() && !Script::Load(options.script, actions, error)) {
+            std::cerr << "emberkeep: " << error << "\n";
+            return 2;
+        }
+        std::ofstream record;
+        if (!options.record.empty()) {
+            record.open(options.record, std::ios::binary | std::ios::trunc);
+            if (!record) {
+                std::cerr << "emberkeep: cannot write the recording " << options.record << "\n";
+                return 1;
+            }
+        }
+        std::ostream* recording = options.record.empty() ? nullptr : &record;
+        if (options.headless) return RunHeadless(options, std::move(actions), recording);
+        return RunWindow(options, std::move(actions), recording);
     } catch (const std::exception& e) {
         std::cerr << "emberkeep: " << e.what() << "\n";
         return 1;

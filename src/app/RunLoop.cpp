@@ -22,6 +22,7 @@ int RunLoop::Run(GameRun& run, Presenter* presenter) {
             presenter->Draw(run, clock.Blend());
         }
     }
+    run.EndRecording();
     if (run.failed()) {
         std::cerr << "emberkeep: " << run.error() << "\n";
         return 2;

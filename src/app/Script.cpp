@@ -1,6 +1,8 @@
 #include "app/Script.h"
 
+#include <charconv>
 #include <cerrno>
+#include <cstdio>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -125,6 +127,49 @@ bool ParseLine(std::string line, int number, ScriptAction& a, std::string& why) 
         a.on = state == "down";
         return noMore();
     }
+    if (verb == "pointer") {
+        a.kind = K::Pointer;
+        double id;
+        if (!Number(Word(line), id) || id < 0 || id > 1e6 || id != std::floor(id)) return why = "pointer needs a pointer number", false;
+        a.pointer = static_cast<int>(id);
+        a.name = Word(line);
+        if (a.name != "down" && a.name != "move" && a.name != "up") return why = "pointer needs down, move or up", false;
+        return needValues(2) && noMore();
+    }
+    if (verb == "pad") {
+        a.kind = K::Pad;
+        a.name = Word(line);
+        if (a.name != "A" && a.name != "B" && a.name != "LB" && a.name != "RB") return why = "pad needs A, B, LB or RB", false;
+        std::string state = Word(line);
+        if (state != "down" && state != "up") return why = "pad needs down or up", false;
+        a.on = state == "down";
+        return noMore();
+    }
+    if (verb == "stick") {
+        a.kind = K::Stick;
+        if (!needValues(4) || !noMore()) return false;
+        for (float v : a.values)
+            if (v < -1 || v > 1) return why = "a stick value is from -1 to 1", false;
+        return true;
+    }
+    if (verb == "wheel") {
+        a.kind = K::Wheel;
+        return needValues(1) && noMore();
+    }
+    if (verb == "focus") {
+        a.kind = K::Focus;
+        std::string state = Word(line);
+        if (state != "lost" && state != "gained") return why = "focus needs lost or gained", false;
+        a.on = state == "gained";
+        return noMore();
+    }
+    if (verb == "screen") {
+        a.kind = K::Screen;
+        if (!needValues(2) || !noMore()) return false;
+        if (a.values[0] < 1 || a.values[1] < 1 || a.values[0] > 16384 || a.values[1] > 16384)
+            return why = "screen needs a width and a height in pixels", false;
+        return true;
+    }
     if (verb == "screenshot") {
         a.kind = K::Screenshot;
         a.name = Word(line);
@@ -178,6 +223,45 @@ std::string Script::Printable(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string Script::Exact(float v) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string Script::Format(const ScriptAction& a) {
+    using K = ScriptAction::Kind;
+    char time[64];
+    // Six decimals: within the slack a step's time is compared with.
+    std::snprintf(time, sizeof time, "%.6f", a.time);
+    std::string line = time;
+    auto values = [&](int n) {
+        for (int i = 0; i < n; ++i) line += " " + Exact(a.values[i]);
+    };
+    switch (a.kind) {
+        case K::Click: line += " click " + a.name; break;
+        case K::Down: line += " down " + a.name; break;
+        case K::Up: line += " up " + a.name; break;
+        case K::Inspect: line += " inspect " + a.name; break;
+        case K::Axis: line += " axis " + a.name; values(1); break;
+        case K::Accel: line += " accel"; values(3); break;
+        case K::Slider: line += " slider " + a.name; values(1); break;
+        case K::Toggle: line += " toggle " + a.name + (a.on ? " on" : " off"); break;
+        case K::Type: line += " type " + a.name + " " + a.text; break;
+        case K::Dump: line += " dump"; break;
+        case K::Screenshot: line += " screenshot " + a.name; break;
+        case K::Quit: line += " quit"; break;
+        case K::Key: line += " key " + a.name + (a.on ? " down" : " up"); break;
+        case K::Pointer: line += " pointer " + std::to_string(a.pointer) + " " + a.name; values(2); break;
+        case K::Pad: line += " pad " + a.name + (a.on ? " down" : " up"); break;
+        case K::Stick: line += " stick"; values(4); break;
+        case K::Wheel: line += " wheel"; values(1); break;
+        case K::Focus: line += a.on ? " focus gained" : " focus lost"; break;
+        case K::Screen: line += " screen"; values(2); break;
+    }
+    return line;
 }
 
 bool Script::Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {

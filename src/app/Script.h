@@ -4,12 +4,18 @@
 
 // A scripted run: one action per line, each at a time in seconds of game time.
 struct ScriptAction {
-    enum class Kind { Click, Down, Up, Axis, Accel, Slider, Toggle, Type, Dump, Inspect, Screenshot, Quit, Key };
+    enum class Kind {
+        Click, Down, Up, Axis, Accel, Slider, Toggle, Type, Dump, Inspect, Screenshot, Quit, Key,
+        // What a recorded game holds beyond: the window's own pointers, the
+        // gamepad, the mouse wheel, the window's focus and size.
+        Pointer, Pad, Stick, Wheel, Focus, Screen
+    };
     double time = 0;
     Kind kind = Kind::Dump;
     std::string name;          // object name or path; the file of a screenshot; a key's name
     std::string text;          // the text of "type"
-    float values[3] = {0, 0, 0};
+    float values[4] = {0, 0, 0, 0};
+    int pointer = 0;           // the pointer of "pointer"
     bool on = false;           // toggle on; key down
     int line = 0;
 };
@@ -22,4 +28,9 @@ public:
     // as \xNN: a message quoting a script's words never puts raw bytes on a terminal.
     static std::string Printable(const std::string& text);
     static bool Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
+    // The line that means `a` (without its end of line); parsing it gives `a`
+    // back, its float values exactly.
+    static std::string Format(const ScriptAction& a);
+    // A float in the shortest decimal form that reads back as the same float.
+    static std::string Exact(float v);
 };

@@ -73,14 +73,20 @@ ScriptRunner::Result ScriptRunner::Run(const ScriptAction& a) {
     switch (a.kind) {
         case K::Dump: out_ << StateDump::Build(run_) << "\n"; out_.flush(); return Result::Continue;
         case K::Inspect: Inspect(a); out_.flush(); return Result::Continue;
-        case K::Quit: return Result::Quit;
-        case K::Axis: run_.scene().input.SetAxis(a.name, a.values[0]); return Result::Continue;
-        case K::Accel: run_.device().acceleration = Vec3{a.values[0], a.values[1], a.values[2]}; return Result::Continue;
-        case K::Key: {
-            InputKey key;
-            if (InputKeys::FromName(a.name, key)) run_.input().Key(run_.scene(), key, a.on);
+        case K::Quit:
+            if (dumpAtQuit) out_ << StateDump::Build(run_) << "\n", out_.flush();
+            return Result::Quit;
+        case K::Axis:
+        case K::Accel:
+        case K::Key:
+        case K::Pointer:
+        case K::Pad:
+        case K::Stick:
+        case K::Wheel:
+        case K::Focus:
+        case K::Screen:
+            run_.Apply(a);
             return Result::Continue;
-        }
         case K::Screenshot:
             if (!windowRun) {
                 std::cerr << "emberkeep: script line " << a.line << ": no window to take a screenshot of; skipped\n";
@@ -94,6 +100,14 @@ ScriptRunner::Result ScriptRunner::Run(const ScriptAction& a) {
     bool ambiguous = false;
     if (!Resolve(a, g, ambiguous)) return Fail(a, "no object named " + a.name);
     if (ambiguous) return Fail(a, "the name " + a.name + " fits several objects; give a path");
+    Result r = RunNamed(a, g);
+    // What acted goes into the recording as it was written.
+    if (r == Result::Continue) run_.Record(a);
+    return r;
+}
+
+ScriptRunner::Result ScriptRunner::RunNamed(const ScriptAction& a, GameObject* g) {
+    using K = ScriptAction::Kind;
     UiSystem& ui = run_.scene().ui;
     switch (a.kind) {
         case K::Click:

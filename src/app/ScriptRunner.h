@@ -24,9 +24,12 @@ public:
     // A screenshot asked for this frame (window runs take it after drawing).
     std::string TakeScreenshotRequest();
     bool windowRun = false;
+    // A replay: the quit prints a dump first.
+    bool dumpAtQuit = false;
 
 private:
     Result Run(const ScriptAction& a);
+    Result RunNamed(const ScriptAction& a, GameObject* g);
     bool Resolve(const ScriptAction& a, GameObject*& out, bool& ambiguous);
     Result Fail(const ScriptAction& a, const std::string& why);
     void Inspect(const ScriptAction& a);

@@ -7,9 +7,52 @@
 #include "app/GameRun.h"
 #include "app/ScriptRunner.h"
 #include "game/GameControl.h"
+#include "platform/InputField.h"
+#include "platform/sdl/SdlInputRouter.h"
 #include "platform/sdl/SdlPlatform.h"
 
-bool WindowPresenter::Input(GameRun& run) { return platform_.PollEvents(run.scene(), run.input()); }
+WindowPresenter::WindowPresenter(SdlPlatform& platform, std::optional<WindowBench>& bench, GameRun& run)
+    : platform_(platform), bench_(bench) {
+    // What the player does in the window that a script can say, recorded.
+    platform_.input().onPointer = [&run](const SdlInputRouter::PointerEvent& e) {
+        ScriptAction a;
+        a.kind = ScriptAction::Kind::Pointer;
+        a.pointer = e.pointer;
+        a.name = e.phase == 0 ? "down" : e.phase == 1 ? "move" : "up";
+        a.values[0] = e.at.x;
+        a.values[1] = e.at.y;
+        run.Record(a);
+    };
+    platform_.input().onTyped = [&run](InputField& field) {
+        ScriptAction a;
+        a.kind = ScriptAction::Kind::Type;
+        a.name = field.gameObject().name;
+        a.text = field.text();
+        run.Record(a);
+    };
+}
+
+WindowPresenter::~WindowPresenter() {
+    platform_.input().onPointer = nullptr;
+    platform_.input().onTyped = nullptr;
+}
+
+bool WindowPresenter::Input(GameRun& run) {
+    bool open = platform_.PollEvents(run.scene(), run.input());
+    int w = 0, h = 0;
+    platform_.DrawableSize(w, h);
+    if (w != width_ || h != height_) {
+        // The layout follows the window: a replay lays out as it did.
+        width_ = w, height_ = h;
+        ScriptAction a;
+        a.kind = ScriptAction::Kind::Screen;
+        a.values[0] = static_cast<float>(w);
+        a.values[1] = static_cast<float>(h);
+        if (w != run.setup().width || h != run.setup().height || recordedSize_) run.Record(a);
+        recordedSize_ = true;
+    }
+    return open;
+}
 
 double WindowPresenter::Now() const { return platform_.NowSeconds(); }
 

@@ -11,7 +11,10 @@ class SdlPlatform;
 // for, and the frame-rate figures of a timed run.
 class WindowPresenter : public Presenter {
 public:
-    WindowPresenter(SdlPlatform& platform, std::optional<WindowBench>& bench) : platform_(platform), bench_(bench) {}
+    WindowPresenter(SdlPlatform& platform, std::optional<WindowBench>& bench, GameRun& run);
+    ~WindowPresenter() override;
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
     bool Input(GameRun& run) override;
     void Draw(GameRun& run, float blend) override;
     double Now() const override;
@@ -20,4 +23,6 @@ private:
     SdlPlatform& platform_;
     std::optional<WindowBench>& bench_;
     bool firstShown_ = false;
+    int width_ = 0, height_ = 0;  // the drawable size the layout last had
+    bool recordedSize_ = false;
 };

@@ -53,7 +53,7 @@ void ReportBench(const WindowBench& bench, SdlPlatform& platform) {
 }
 }  // namespace
 
-int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
+int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions, std::ostream* record) {
     std::optional<WindowBench> bench;
     if (options.benchFps) bench.emplace(*options.benchFps);
     auto platform = OpenWindow(options);
@@ -63,6 +63,7 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
 
     RunSetup setup = RunSetup::FromCommandLine(options);
     setup.script = std::move(actions);
+    setup.record = record;
     setup.device = &platform->device();
     setup.mixer = &platform->audio();
     GameRun run;
@@ -72,14 +73,14 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions) {
         return 1;
     }
     if (bench) bench->Mark("game built");
-    WindowPresenter presenter(*platform, bench);
+    WindowPresenter presenter(*platform, bench, run);
     run.SetPresenter(&presenter);
     int status = RunLoop::Run(run, &presenter);
     if (bench && status == 0) ReportBench(*bench, *platform);
     return status;
 }
 #else
-int RunWindow(const CommandLine&, std::vector<ScriptAction>) {
+int RunWindow(const CommandLine&, std::vector<ScriptAction>, std::ostream*) {
     std::cerr << "emberkeep: this build has no window; run it with --headless\n";
     return 1;
 }

@@ -84,6 +84,7 @@ bool InputRouter::Key(Scene& scene, InputKey key, bool down, Modifiers mods) {
 }
 
 void InputRouter::Pad(Scene& scene, PadButton button, bool down) {
+    if (onPad) onPad(button, down);
     switch (button) {
         case PadButton::A:
             PressHold(scene, padHold_, kPadHoldPointer, down);
@@ -171,7 +172,43 @@ void InputRouter::PressFocused() {
     if (b && b->gameObject().activeInHierarchy() && b->enabled && b->interactable) b->Click();
 }
 
+const char* InputRouter::PadName(PadButton button) {
+    switch (button) {
+        case PadButton::A: return "A";
+        case PadButton::B: return "B";
+        case PadButton::LeftShoulder: return "LB";
+        case PadButton::RightShoulder: return "RB";
+    }
+    return "?";
+}
+
+bool InputRouter::PadFromName(const std::string& name, PadButton& out) {
+    for (PadButton b : {PadButton::A, PadButton::B, PadButton::LeftShoulder, PadButton::RightShoulder})
+        if (name == PadName(b)) {
+            out = b;
+            return true;
+        }
+    return false;
+}
+
+void InputRouter::SetSticks(Vec2 left, Vec2 right) {
+    if (onSticks) onSticks(left, right);
+    leftStick_ = left;
+    rightStick_ = right;
+}
+
+void InputRouter::Wheel(Scene& scene, int notches) {
+    if (onWheel) onWheel(notches);
+    if (notches != 0) StepSpeed(scene, notches > 0 ? 1 : -1);
+}
+
+void InputRouter::FocusGained() {
+    if (onFocus) onFocus(true);
+    focusLost_ = false;
+}
+
 void InputRouter::FocusLost(Scene& scene) {
+    if (onFocus) onFocus(false);
     ReleaseEverything(scene);
     if (focusLost_) return;
     // One click per time away: a second loss never undoes the pause.

@@ -37,25 +37,30 @@ public:
     bool Key(Scene& scene, InputKey key, bool down, Modifiers mods = {});
     void Pad(Scene& scene, PadButton button, bool down);
     // The gamepad's sticks, -1…1 with y up.
-    void SetSticks(Vec2 left, Vec2 right) {
-        leftStick_ = left;
-        rightStick_ = right;
-    }
+    void SetSticks(Vec2 left, Vec2 right);
     void StepSpeed(Scene& scene, int step);
+    // The mouse wheel: a speed step per notch.
+    void Wheel(Scene& scene, int notches);
     // A finger or the mouse went down: the keyboard's focus goes.
     void PointerPressed() { keyFocus_ = nullptr; }
     // The window lost the player's attention: what was held is let go, and
     // the game pauses (once per time away).
     void FocusLost(Scene& scene);
-    void FocusGained() { focusLost_ = false; }
+    void FocusGained();
     // At the end of a step's input phase: the axes and the tilt from what is held.
     void Finish(Scene& scene, Device& device);
     // The button Tab moved to, which Return presses; null when none.
     Button* keyboardFocus() const { return keyFocus_.get(); }
     bool held(InputKey key) const { return keys_[static_cast<int>(key)]; }
 
-    // Told of every key the router is handed, for a recording of the run.
+    // Told of everything the router is handed, for a recording of the run.
     std::function<void(InputKey, bool down)> onKey;
+    std::function<void(PadButton, bool down)> onPad;
+    std::function<void(Vec2 left, Vec2 right)> onSticks;
+    std::function<void(int notches)> onWheel;
+    std::function<void(bool gained)> onFocus;
+    static const char* PadName(PadButton button);
+    static bool PadFromName(const std::string& name, PadButton& out);
 
 private:
     struct Hold {

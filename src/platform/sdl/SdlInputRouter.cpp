@@ -40,7 +40,10 @@ void SdlInputRouter::Handle(const SDL_Event& e, Scene& scene, InputRouter& route
             HandleKey(e.key, e.type == SDL_KEYDOWN, scene, router, out);
             break;
         case SDL_TEXTINPUT:
-            if (InputField* f = scene.ui.focused()) f->Type(e.text.text);
+            if (InputField* f = scene.ui.focused()) {
+                f->Type(e.text.text);
+                if (onTyped) onTyped(*f);
+            }
             break;
         case SDL_WINDOWEVENT:
             HandleWindow(e.window, scene, router, out);
@@ -73,7 +76,7 @@ void SdlInputRouter::Pointer(Scene& scene, int id, int phase, Vec2 px) {
 void SdlInputRouter::HandleMouse(const SDL_Event& e, Scene& scene, InputRouter& router, const Geometry& g) {
     if (e.type == SDL_MOUSEWHEEL) {
         int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        if (e.wheel.which != SDL_TOUCH_MOUSEID && y != 0) router.StepSpeed(scene, y > 0 ? 1 : -1);
+        if (e.wheel.which != SDL_TOUCH_MOUSEID && y != 0) router.Wheel(scene, y > 0 ? 1 : -1);
         return;
     }
     // Fingers arrive as touch events of their own.

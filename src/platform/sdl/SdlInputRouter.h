@@ -11,6 +11,7 @@
 
 class Button;
 class Canvas;
+class InputField;
 class Scene;
 class SdlDevice;
 class SdlGamepads;
@@ -44,8 +45,9 @@ public:
         int phase;  // 0 down, 1 move, 2 up
         Vec2 at;    // canvas units
     };
-    // Told of every pointer event handed to the UI.
+    // Told of every pointer event handed to the UI, and of text typed into a field.
     std::function<void(const PointerEvent&)> onPointer;
+    std::function<void(InputField&)> onTyped;
 
 private:
     void Pointer(Scene& scene, int id, int phase, Vec2 pixelsFromTop);

@@ -111,13 +111,20 @@ private:
             case Kind::Screenshot: line += "screenshot " + a.name; break;
             case Kind::Quit: line += "quit"; break;
             case Kind::Key: line += "key " + a.name + (a.on ? " down" : " up"); break;
+            case Kind::Pointer: line += "pointer " + std::to_string(a.pointer) + " " + a.name; values(2); break;
+            case Kind::Pad: line += "pad " + a.name + (a.on ? " down" : " up"); break;
+            case Kind::Stick: line += "stick"; values(4); break;
+            case Kind::Wheel: line += "wheel"; values(1); break;
+            case Kind::Focus: line += a.on ? "focus gained" : "focus lost"; break;
+            case Kind::Screen: line += "screen"; values(2); break;
         }
         return line + "\r\n";
     }
 
     static bool SameAction(const ScriptAction& a, const ScriptAction& b) {
         return a.time == b.time && a.kind == b.kind && a.name == b.name && a.text == b.text && a.on == b.on &&
-               a.values[0] == b.values[0] && a.values[1] == b.values[1] && a.values[2] == b.values[2];
+               a.values[0] == b.values[0] && a.values[1] == b.values[1] && a.values[2] == b.values[2] &&
+               a.values[3] == b.values[3] && a.pointer == b.pointer;
     }
 
     static bool SameActions(const std::vector<ScriptAction>& a, const std::vector<ScriptAction>& b) {

@@ -1,0 +1,73 @@
+#include "app/Recorder.h"
+
+#include <ostream>
+#include <variant>
+
+#include "app/Json.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Time.h"
+
+#ifndef EMBERKEEP_VERSION
+#define EMBERKEEP_VERSION "dev"
+#endif
+
+std::string Recorder::BuildName() {
+    std::string b;
+#if defined(__clang__)
+    b = "clang " __clang_version__;
+#elif defined(__GNUC__)
+    b = "gcc " __VERSION__;
+#else
+    b = "unknown compiler";
+#endif
+#if defined(__OPTIMIZE__)
+    b += " optimised";
+#else
+    b += " unoptimised";
+#endif
+#if defined(__x86_64__)
+    b += " x86_64";
+#elif defined(__aarch64__)
+    b += " aarch64";
+#endif
+    return b;
+}
+
+void Recorder::Line(const std::string& text) {
+    // Flushed line by line: a run that ends badly still leaves what it played.
+    out_ << text << '\n';
+    out_.flush();
+}
+
+void Recorder::WriteHeader(const Header& h, const KeyValueStore& settings) {
+    Line("# emberkeep recorded game");
+    Line(std::string("# version ") + EMBERKEEP_VERSION);
+    Line("# build " + BuildName());
+    Line("# seed " + std::to_string(h.seed));
+    Line("# dt " + Script::Exact(h.dt));
+    Line("# language " + std::to_string(h.language));
+    Line("# size " + std::to_string(h.width) + "x" + std::to_string(h.height));
+    Line(std::string("# adverts ") + (h.window ? "window" : "headless"));
+    for (const auto& [key, value] : settings.All()) {
+        if (const int* i = std::get_if<int>(&value))
+            Line("# setting " + key + " int " + std::to_string(*i));
+        else if (const float* f = std::get_if<float>(&value))
+            Line("# setting " + key + " float " + Script::Exact(*f));
+        else
+            Line("# setting " + key + " text " + Json::Quote(std::get<std::string>(value)));
+    }
+}
+
+void Recorder::Write(ScriptAction a) {
+    if (ended_) return;
+    a.time = Time::time;
+    Line(Script::Format(a));
+}
+
+void Recorder::End() {
+    if (ended_) return;
+    ScriptAction quit;
+    quit.kind = ScriptAction::Kind::Quit;
+    Write(quit);
+    ended_ = true;
+}

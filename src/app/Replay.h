@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Recorder.h"
+#include "app/Script.h"
+#include "platform/KeyValueStore.h"
+
+// A recorded game (see Recorder), read back and played again headless. The
+// same build playing the same text ends in the same state, byte for byte.
+// It reads no file and reaches no network: the text is all it has.
+class Replay {
+public:
+    struct Game {
+        Recorder::Header header;
+        std::vector<std::pair<std::string, StoredValue>> settings;
+        std::vector<ScriptAction> actions;
+    };
+    struct Result {
+        bool ok = false;
+        std::string error;  // when not ok
+        std::string dump;   // the state at the recording's last step
+        int score = 0;      // the score at that step
+    };
+
+    // False with a message naming the line when the text is not a recorded game.
+    static bool Parse(const std::string& text, Game& out, std::string& error);
+    static Result Run(const std::string& text);
+};
