@@ -206,7 +206,7 @@ void BuildBtPlay(Scene& scene, GameObject* canvas) {
                       0.72f);
     // Over the play button while the game waits in pause; a tap on it, or Esc, resumes.
     Button* reanudar = UiKit::MakeButton(scene, panel, "BtReanudar", UiKit::At({0.5f, 0}, {0, 220}, {440, 76}), "",
-                                         UiKit::kHud);
+                                         UiKit::kPanel);
     Image* face = reanudar->gameObject().GetComponent<Image>();
     face->sprite = nullptr;
     face->outlineColor = UiKit::kAccent;

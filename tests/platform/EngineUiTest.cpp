@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Button.h"
+#include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
@@ -747,4 +749,17 @@ TEST(EngineUi, TheScreensButtonsAndLabelsAreListedWithTheirTexts) {
     for (const UiSnapshot::Item& item : UiSnapshot::ButtonsAndLabels(ui.scene))
         seen.push_back(item.object->name + "=" + (item.text ? *item.text : "null"));
     EXPECT_EQ(seen, (std::vector<std::string>{"Plain=null", "Captioned=Go", "CaptionedText=Go"}));
+}
+
+// A tall window opens the camera's vertical angle to keep the sides in view;
+// a wide one keeps the angle and shows more of the sides.
+TEST(EngineCamera, ANarrowScreenKeepsTheViewsWidthAWideOneItsHeight) {
+    Camera cam;
+    cam.fieldOfView = 60;
+    auto halfWidth = [&](float aspect) { return std::tan(cam.VerticalFov(aspect) * 0.5f * Mathf::Deg2Rad) * aspect; };
+    for (float aspect : {9.0f / 16.0f, 3.0f / 4.0f, 4.0f / 3.0f}) {
+        EXPECT_GT(cam.VerticalFov(aspect), 60) << aspect;
+        EXPECT_NEAR(halfWidth(aspect), halfWidth(16.0f / 9.0f), 1e-4) << aspect;
+    }
+    for (float aspect : {16.0f / 9.0f, 21.0f / 9.0f, 32.0f / 9.0f}) EXPECT_FLOAT_EQ(cam.VerticalFov(aspect), 60) << aspect;
 }

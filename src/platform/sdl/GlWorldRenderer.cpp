@@ -237,7 +237,7 @@ GlWorldRenderer::View GlWorldRenderer::MakeView(const DrawList& list, int width,
     View v;
     float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
     float nearClip = std::max(0.001f, cam.nearClip), farClip = std::max(nearClip + 0.01f, cam.farClip);
-    v.viewProj = Mat4::Perspective(Mathf::Clamp(cam.fieldOfView, 1, 179), aspect, nearClip, farClip) *
+    v.viewProj = Mat4::Perspective(Mathf::Clamp(cam.VerticalFov(aspect), 1, 179), aspect, nearClip, farClip) *
                  Mat4::View(list.cameraPosition, list.cameraRotation);
     v.position = list.cameraPosition;
     v.right = list.cameraRotation * Vec3::Right();
