@@ -71,10 +71,10 @@ float BoxSegmentDistanceSq(const Collider::WorldShape& box, Vec3 a, Vec3 b) {
 
 Collider::WorldShape Collider::World() const {
     WorldShape w;
-    const Transform& t = transform();
-    Vec3 scale = t.lossyScale();
-    Quat rot = t.rotation();
-    Vec3 c = t.TransformPoint(center);
+    const Transform::Pose pose = transform().WorldPose();
+    const Vec3 scale = pose.scale;
+    const Quat rot = pose.rotation;
+    const Vec3 c = pose.Apply(center);
     switch (shape) {
         case Shape::Sphere:
             w.a = w.b = c;

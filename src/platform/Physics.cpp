@@ -61,6 +61,11 @@ void Physics::Step() {
 
 void Physics::BuildGrid() {
     ClearGrid();
+    // The shapes and their cell spans, then a table of the cells touched with
+    // each cell's count, and a second pass filling each cell's run in entry
+    // order: a cell's entries are visited in the order the colliders came.
+    spans_.clear();
+    std::size_t items = 0;
     for (Collider* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
         int index = static_cast<int>(entries_.size());
@@ -70,34 +75,44 @@ void Physics::BuildGrid() {
             large_.push_back(index);
             continue;
         }
-        int x0 = CellOf(s.min.x), x1 = CellOf(s.max.x), z0 = CellOf(s.min.z), z1 = CellOf(s.max.z);
-        for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) cellItems_.push_back({Key(x, z), index});
+        Span span{CellOf(s.min.x), CellOf(s.max.x), CellOf(s.min.z), CellOf(s.max.z), index};
+        items += static_cast<std::size_t>(span.x1 - span.x0 + 1) * static_cast<std::size_t>(span.z1 - span.z0 + 1);
+        spans_.push_back(span);
     }
     stamp_.assign(entries_.size(), -1);
-    // Sorted by cell, then by entry: each cell's entries are visited in the
-    // order the colliders were added.
-    std::sort(cellItems_.begin(), cellItems_.end());
-    std::size_t distinct = 0;
-    for (std::size_t i = 0; i < cellItems_.size(); ++i)
-        if (i == 0 || cellItems_[i].first != cellItems_[i - 1].first) ++distinct;
     std::size_t size = 16;
     int bits = 4;
-    while (size < distinct * 2) {
+    while (size < items * 2) {
         size *= 2;
         ++bits;
     }
     cellShift_ = 64 - bits;
-    cells_.assign(size, Cell{0, -1, -1});
-    for (std::size_t i = 0; i < cellItems_.size();) {
-        std::size_t j = i;
-        while (j < cellItems_.size() && cellItems_[j].first == cellItems_[i].first) ++j;
-        std::int64_t key = cellItems_[i].first;
+    cells_.assign(size, Cell{0, -1, 0});
+    const std::size_t mask = size - 1;
+    auto slotOf = [&](std::int64_t key) {
         std::size_t slot = CellSlot(key, cellShift_);
-        while (cells_[slot].begin >= 0) slot = (slot + 1) & (size - 1);
-        cells_[slot] = Cell{key, static_cast<int>(i), static_cast<int>(j)};
-        i = j;
+        while (cells_[slot].begin >= 0 && cells_[slot].key != key) slot = (slot + 1) & mask;
+        return slot;
+    };
+    for (const Span& sp : spans_)
+        for (int x = sp.x0; x <= sp.x1; ++x)
+            for (int z = sp.z0; z <= sp.z1; ++z) {
+                Cell& cell = cells_[slotOf(Key(x, z))];
+                if (cell.begin < 0) cell = Cell{Key(x, z), 0, 0};
+                ++cell.end;  // the count, for now
+            }
+    int next = 0;
+    for (Cell& cell : cells_) {
+        if (cell.begin < 0) continue;
+        cell.begin = next;
+        next += cell.end;
+        cell.end = cell.begin;  // the fill point, then the end
     }
+    cellItems_.resize(items);
+    for (const Span& sp : spans_)
+        for (int x = sp.x0; x <= sp.x1; ++x)
+            for (int z = sp.z0; z <= sp.z1; ++z)
+                cellItems_[static_cast<std::size_t>(cells_[slotOf(Key(x, z))].end++)] = sp.index;
 }
 
 const Physics::Cell* Physics::FindCell(std::int64_t key) const {
@@ -128,7 +143,7 @@ void Physics::ForEachNear(const Vec3& min, const Vec3& max, F&& fn) {
         for (int z = z0; z <= z1; ++z) {
             const Cell* cell = FindCell(Key(x, z));
             if (!cell) continue;
-            for (int k = cell->begin; k < cell->end; ++k) visit(cellItems_[static_cast<std::size_t>(k)].second);
+            for (int k = cell->begin; k < cell->end; ++k) visit(cellItems_[static_cast<std::size_t>(k)]);
         }
     for (int i : large_) visit(i);
 }

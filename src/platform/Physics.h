@@ -32,7 +32,7 @@ private:
         Collider* collider;
         Collider::WorldShape shape;
     };
-    // One grid cell's run of entry indices in `cellItems_`.
+    // One grid cell's run of entry indices in `cellItems_`: [begin, end).
     struct Cell {
         std::int64_t key;
         int begin, end;
@@ -52,7 +52,12 @@ private:
     // The grid is rebuilt every frame into these; they keep their capacity, so
     // a frame like the last one allocates nothing.
     std::vector<Entry> entries_;
-    std::vector<std::pair<std::int64_t, int>> cellItems_;  // (cell, entry), sorted
+    struct Span {
+        int x0, x1, z0, z1;  // cells covered
+        int index;           // entry
+    };
+    std::vector<Span> spans_;
+    std::vector<int> cellItems_;  // entries, cell by cell
     std::vector<Cell> cells_;  // open addressing, a power of two long; begin < 0: empty
     int cellShift_ = 64;
     std::vector<int> large_;  // colliders too big for the grid

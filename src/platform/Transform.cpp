@@ -30,7 +30,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 Vec3 Transform::position() const {
     if (rect_) return rect_->CanvasPosition(localPosition.z);
     if (!parent_) return localPosition;
-    return parent_->TransformPoint(localPosition);
+    return parent_->WorldPose().Apply(localPosition);
+}
+
+Transform::Pose Transform::WorldPose() const {
+    if (!parent_) return {rect_ ? rect_->CanvasPosition(localPosition.z) : localPosition, localRotation, localScale};
+    Pose up = parent_->WorldPose();
+    Pose w;
+    w.position = rect_ ? rect_->CanvasPosition(localPosition.z) : up.Apply(localPosition);
+    w.rotation = up.rotation * localRotation;
+    w.scale = Vec3::Scale(up.scale, localScale);
+    return w;
 }
 
 void Transform::SetPosition(Vec3 p) {
@@ -62,13 +72,12 @@ Vec3 Transform::lossyScale() const {
     return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale) : localScale;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    return position() + rotation() * Vec3::Scale(lossyScale(), local);
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return WorldPose().Apply(local); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 d = rotation().Inverse() * (world - position());
-    Vec3 s = lossyScale();
+    Pose w = WorldPose();
+    Vec3 d = w.rotation.Inverse() * (world - w.position);
+    Vec3 s = w.scale;
     auto safe = [](float v) { return v == 0 ? 1.0f : v; };
     return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
 }

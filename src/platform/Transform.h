@@ -45,6 +45,16 @@ public:
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
 
     Vec3 TransformPoint(Vec3 local) const;
+
+    // Position, rotation and lossy scale in the world, from one walk up the
+    // hierarchy (each is what its own accessor answers).
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        Vec3 Apply(Vec3 local) const { return position + rotation * Vec3::Scale(scale, local); }
+    };
+    Pose WorldPose() const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     RectTransform* rect() const { return rect_; }
