@@ -17,6 +17,7 @@
 #include "services/SoundManager.h"
 #include "scene/AdvertBuilder.h"
 #include "scene/Icons.h"
+#include "scene/PlayFeedback.h"
 #include "scene/SoundBank.h"
 #include "scene/UiBuilder.h"
 #include "screens/CanvasGameover.h"
@@ -178,6 +179,7 @@ void GameSceneBuilder::Build(Scene& scene) {
     // The play camera rides behind and above the dragon's drawn figure, taking over from the menu's.
     CameraRig::Follow(*One(scene, "CamPlayer"), *One(scene, DragonBuilder::kFigure), *One(scene, "CamGameover"));
     GroundShadow::Attach(scene, *One(scene, "Dragon"), 6, 4.5f);
+    PlayFeedback::Attach(scene);
     host->GetComponent<SoundManager>()->mainCamera = &One(scene, "CamGameover")->transform;
 
     DragonBuilder::Wire(scene);

@@ -51,6 +51,11 @@ std::shared_ptr<const AudioClip> SoundBank::Make(const std::string& name) {
         *lowpass += ((*noise)() - *lowpass) * k;
         return *lowpass;
     };
+    if (name == "tick")
+        // A short dry knock, high enough to cut through the flames.
+        return Render(name, 0.06f, [hiss](float t) {
+            return (0.55f * Sine(t, 1250) + 0.25f * hiss(0.6f)) * Env(t, 0.001f, 0.06f);
+        });
     if (name == "boton")
         return Render(name, 0.08f, [](float t) { return 0.6f * Sine(t, 880) * Env(t, 0.002f, 0.08f); });
     if (name == "aleteo")

@@ -53,11 +53,14 @@ std::shared_ptr<const AudioClip> SoundManager::ClipOf(Sounds s) const {
 }
 
 void SoundManager::PlaySound(Sounds s) {
+    if (auto clip = ClipOf(s)) PlayNotice(*clip);
+}
+
+void SoundManager::PlayNotice(const AudioClip& clip) {
     if (!SwitchOn()) return;
-    auto clip = ClipOf(s);
     float volume = Prefs::Volume(store(), Prefs::volumenAvisos);
     Vec3 at = mainCamera ? mainCamera->position() : Vec3{};
-    if (clip && services().audio) services().audio->PlayOneShot(*clip, at, volume);
+    if (services().audio) services().audio->PlayOneShot(clip, at, volume);
 }
 
 void SoundManager::PlaySoundFuego(Sound_fuego s) {

@@ -29,6 +29,8 @@ public:
     void VolumenSoundAmbiente(float value);
     void VolumenSoundAvisos(float value);
     void PlaySound(Sounds clip);
+    // A notice clip of the scene's own, played as PlaySound plays the named ones.
+    void PlayNotice(const AudioClip& clip);
     void PlaySoundFuego(Sound_fuego clip);
     void StopSoundFuego();
 

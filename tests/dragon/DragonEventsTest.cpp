@@ -173,7 +173,10 @@ TEST(DragonEvents, TheGlassLiesOverEveryPanelButTheAdvertAndTakesNoTaps) {
     ASSERT_NE(glass + 1, order.end());
     EXPECT_EQ(*(glass + 1), "Canvas_Publicidad");
     EXPECT_EQ(glass + 2, order.end());
-    for (auto it = order.begin(); it != glass; ++it) EXPECT_EQ(it->rfind("Canvas_", 0), 0u) << *it;
+    // Under it: the panels, and the red flash at the screen's edges after a hit.
+    for (auto it = order.begin(); it != glass; ++it) {
+        if (*it != "Destello") EXPECT_EQ(it->rfind("Canvas_", 0), 0u) << *it;
+    }
 
     g.Find("Dragon")->SendMessage("Cristal_Animation");
     ASSERT_TRUE(Glass(g).enabled);
