@@ -56,10 +56,13 @@ bool WindowPresenter::Input(GameRun& run) {
 
 double WindowPresenter::Now() const { return platform_.NowSeconds(); }
 
-void WindowPresenter::Draw(GameRun& run, float) {
+void WindowPresenter::Draw(GameRun& run, float blend) {
     std::string shot = run.script() ? run.script()->TakeScreenshotRequest() : std::string();
     if (!shot.empty()) platform_.KeepNextFrame();
-    platform_.Render(run.scene());
+    // The world between the last two steps, smooth at any display rate;
+    // a screenshot shows the last step as it is.
+    run.scene().KeepPoses(true);
+    platform_.Render(run.scene(), shot.empty() ? blend : 1.0f);
     if (bench_) {
         bench_->FrameShown(platform_, GameControl::estado == GameControl::Estado::play);
         if (!firstShown_) bench_->Mark("first frame shown");

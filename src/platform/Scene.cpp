@@ -160,6 +160,10 @@ void Scene::Step(float deltaTime) {
 }
 
 void Scene::AdvanceTime(float deltaTime) {
+    // Where everything stood at the end of the last step, so that a window
+    // drawing between two steps can place it in between.
+    if (keepPoses_)
+        for (auto& [object, owned] : objects_) object->transform.KeepPreviousPose(Time::frameCount);
     Time::deltaTime = deltaTime;
     Time::time += deltaTime;
     ++Time::frameCount;

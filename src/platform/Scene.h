@@ -61,6 +61,10 @@ public:
     void EndConstruction();
     bool constructing() const { return constructing_ > 0; }
 
+    // Keep each transform's pose of the previous step (a window that draws
+    // between steps asks for it; headless runs need none).
+    void KeepPoses(bool on) { keepPoses_ = on; }
+
     // Runs one frame with the given frame time. `beforeInput` runs at step 2.
     void Step(float deltaTime);
     template <typename F>
@@ -104,4 +108,5 @@ private:
     std::vector<Transform*> refreshChildren_;  // GameObject::RefreshActive's walk
     int constructing_ = 0;
     bool componentsDirty_ = false;
+    bool keepPoses_ = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/Math.h"
@@ -23,6 +24,17 @@ public:
     Vec3 localPosition;
     Quat localRotation;
     Vec3 localScale = Vec3::One();
+
+    // The local pose as the previous step left it, for drawing in between
+    // two steps; `previousStep` is the step it was taken at.
+    Vec3 previousPosition;
+    Quat previousRotation;
+    std::uint64_t previousStep = ~std::uint64_t{0};
+    void KeepPreviousPose(std::uint64_t step) {
+        previousPosition = localPosition;
+        previousRotation = localRotation;
+        previousStep = step;
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 p);

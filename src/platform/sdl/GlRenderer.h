@@ -51,6 +51,8 @@ public:
     UiStyle& uiStyle() { return painter_.style; }
     // The button to ring as focused by the keyboard, or null.
     void SetKeyboardFocus(const Button* b) { painter_.keyboardFocus = b; }
+    // The world drawn this far between the last two steps (see SceneGatherer).
+    void SetBlend(float blend) { gatherer_.SetBlend(blend); }
     Stats stats() const;
 
 private:

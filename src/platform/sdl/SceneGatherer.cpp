@@ -7,6 +7,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 
 SceneGatherer::Kind SceneGatherer::Classify(const Component& c) {
     // One dynamic_cast chain per component class, then a table look-up.
@@ -31,6 +32,7 @@ SceneGatherer::Kind SceneGatherer::Classify(const Component& c) {
 
 void SceneGatherer::Gather(const Scene& scene, DrawList& out) {
     out.Clear();
+    step_ = Time::frameCount;
     for (Transform* root : scene.roots()) Visit(*root, Frame{}, nullptr, out);
 }
 
@@ -55,12 +57,20 @@ void SceneGatherer::Visit(const Transform& t, const Frame& parent, Animator* ani
                 break;
         }
     }
+    Vec3 localPosition = t.localPosition;
     Quat local = t.localRotation;
+    if (blend_ < 1 && t.previousStep + 1 == step_) {
+        Vec3 d = localPosition - t.previousPosition;
+        if (d.x * d.x + d.y * d.y + d.z * d.z < kJump * kJump) {
+            localPosition = Vec3::Lerp(t.previousPosition, localPosition, blend_);
+            local = Quat::Nlerp(t.previousRotation, local, blend_);
+        }
+    }
     // Posed parts turn at draw time; the transform itself keeps its rotation.
     if (renderer && animator && !renderer->poseChannel.empty() && renderer->poseDegrees != 0)
         local = local * Quat::AngleAxis(animator->Pose(renderer->poseChannel) * renderer->poseDegrees, renderer->poseAxis);
     Frame f;
-    f.position = parent.position + parent.rotation * Vec3::Scale(parent.scale, t.localPosition);
+    f.position = parent.position + parent.rotation * Vec3::Scale(parent.scale, localPosition);
     f.rotation = parent.rotation * local;
     f.scale = Vec3::Scale(parent.scale, t.localScale);
     for (auto& owned : go.components()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <typeindex>
 #include <unordered_map>
 
@@ -15,6 +16,11 @@ class Transform;
 class SceneGatherer {
 public:
     void Gather(const Scene& scene, DrawList& out);
+    // How far between the last two steps to draw, 0…1 (1: the last step as
+    // it is). A transform that moved further in one step than kJump leapt
+    // (a tile moved ahead) and is drawn where it landed.
+    void SetBlend(float blend) { blend_ = blend; }
+    static constexpr float kJump = 25;
 
 private:
     enum class Kind { Other, MeshRenderer, ParticleSystem, TextMesh, Camera, Animator, Canvas };
@@ -26,4 +32,6 @@ private:
     Kind Classify(const Component& c);
     void Visit(const Transform& t, const Frame& parent, Animator* animator, DrawList& out);
     std::unordered_map<std::type_index, Kind> kinds_;
+    float blend_ = 1;
+    std::uint64_t step_ = 0;
 };

@@ -165,8 +165,10 @@ bool SdlPlatform::PollEvents(Scene& scene, InputRouter& router) {
     return !quit_ && !device_->quitRequested();
 }
 
-void SdlPlatform::Render(Scene& scene) {
+void SdlPlatform::Render(Scene& scene, float blend) {
     UpdateCanvasSizes(scene);
+    if (blend < 1) scene.KeepPoses(true);
+    renderer_->SetBlend(blend);
     int w = 0, h = 0;
     DrawableSize(w, h);
     renderer_->SetKeyboardFocus(router_->keyboardFocus());

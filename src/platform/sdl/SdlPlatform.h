@@ -46,8 +46,10 @@ public:
     // The same through the window's own router (with SetBindings), finished here.
     bool PollEvents(Scene& scene);
     SdlInputRouter& input() { return *input_; }
-    // Draws the scene and shows it, then waits for the frame cap.
-    void Render(Scene& scene);
+    // Draws the scene and shows it, then waits for the frame cap. `blend`:
+    // how far between the scene's last two steps the world is drawn (those
+    // poses are kept once a render asks for less than 1).
+    void Render(Scene& scene, float blend = 1);
     // The last drawn frame as a PNG; with direct drawing, only a frame asked
     // for with KeepNextFrame() before it was drawn.
     bool SaveScreenshot(const std::string& pngPath);
