@@ -156,11 +156,11 @@ void BuildGameover(Scene& scene, GameObject* canvas) {
     t->bold = true;
     t->wrap = false;
     result->tx_gameover = t;
-    ResultRow(scene, card, "tx_res_puntos", -110, result->tx_res_puntos, result->tx_res_puntos_valor);
-    ResultRow(scene, card, "tx_res_mejor", -154, result->tx_res_mejor, result->tx_res_mejor_valor);
-    ResultRow(scene, card, "tx_res_aldeas", -198, result->tx_res_aldeas, result->tx_res_aldeas_valor);
+    ResultRow(scene, card, "tx_res_puntos", -106, result->tx_res_puntos, result->tx_res_puntos_valor);
+    ResultRow(scene, card, "tx_res_mejor", -148, result->tx_res_mejor, result->tx_res_mejor_valor);
+    ResultRow(scene, card, "tx_res_aldeas", -190, result->tx_res_aldeas, result->tx_res_aldeas_valor);
     // The mark of a beaten best, on a gold ribbon along the card's foot.
-    Image* mark = UiKit::Plate(scene, card, "NuevoRecord", UiKit::Place{{0.5f, 0}, {0.5f, 0}, {-150, 8}, {150, 46}},
+    Image* mark = UiKit::Plate(scene, card, "NuevoRecord", UiKit::Place{{0.5f, 0}, {0.5f, 0}, {-150, 6}, {150, 42}},
                                UiKit::kGold, 19);
     result->nuevo_record = &mark->gameObject();
     Text* record = UiKit::Label(scene, &mark->gameObject(), "tx_nuevo_record", UiKit::Inset(8, 0, 8, 0), "", 26,
