@@ -175,7 +175,8 @@ TEST(DragonEvents, TheGlassLiesOverEveryPanelButTheAdvertAndTakesNoTaps) {
     EXPECT_EQ(glass + 2, order.end());
     // Under it: the panels, and the red flash at the screen's edges after a hit.
     for (auto it = order.begin(); it != glass; ++it) {
-        if (*it != "Destello") EXPECT_EQ(it->rfind("Canvas_", 0), 0u) << *it;
+        if (*it == "Destello") continue;
+        EXPECT_EQ(it->rfind("Canvas_", 0), 0u) << *it;
     }
 
     g.Find("Dragon")->SendMessage("Cristal_Animation");
