@@ -1,10 +1,14 @@
 #include "HttpDaemon.h"
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +66,16 @@ ServerResponse Stopping() {
 // 503 to go out, and for the library to take back the connections it was
 // asked to wake (it must not be stopped while one is still suspended).
 constexpr std::chrono::seconds kStragglerLimit{1};
+
+// Connections open at once after which, once half of them have gone, the
+// freed memory is given back to the system.
+constexpr std::size_t kTrimAfterConnections = 1000;
+
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 constexpr std::chrono::seconds kWakeLimit{2};
 
 }  // namespace
@@ -402,10 +416,23 @@ bool HttpDaemon::TakeCut(MHD_Connection* connection) {
 void HttpDaemon::CloseLateHeaders() {
     // A quarter of the limit between looks: a connection goes at most that
     // much after its time.
-    const auto period = std::max<std::chrono::milliseconds>(config_.headerTimeout / 4, std::chrono::milliseconds(20));
+    const auto period = std::clamp<std::chrono::milliseconds>(config_.headerTimeout / 4, std::chrono::milliseconds(20),
+                                                              std::chrono::milliseconds(1000));
+    std::size_t peak = 0;
     std::unique_lock lock(headersMutex_);
     while (sweeping_) {
         headersWake_.wait_for(lock, period, [&] { return !sweeping_; });
+        peak = std::max(peak, connections_.size());
+        if (peak >= kTrimAfterConnections && connections_.size() < peak / 2) {
+            // Thousands of connections came and went. Their buffers were freed
+            // across the workers' malloc arenas, which keep the pages (10,000
+            // held connections, five times over: 152 MB resident with 1.6 MB
+            // in use; 16 MB once trimmed), so hand them back.
+            peak = connections_.size();
+            lock.unlock();
+            ReleaseFreedMemory();
+            lock.lock();
+        }
         const auto now = SteadyClock::now();
         for (auto& [connection, awaited] : connections_) {
             if (!awaited.awaiting || awaited.due > now) continue;
