@@ -77,3 +77,27 @@ TEST(GameScript, ALongStraightFlightKeepsTheDragonOverTheTileBlock) {
     }
     EXPECT_GT(tileZ.size(), 4u) << "the tiles leap-frogged forward";
 }
+
+TEST(GameScript, AHeadlessRunEndsAtItsTimeAtAQuitOrAfterItsScriptsLastAction) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* seconds;  // empty: none given
+        std::vector<std::string> times;  // of the dumps printed, in order
+    };
+    const Case cases[] = {
+        {"the last action ends a run without --seconds", "1 dump\n2.5 dump\n", "", {"1", "2.5"}},
+        {"--seconds ends it before a later action", "1 dump\n5 dump\n", "3", {"1"}},
+        {"a quit ends it before the rest", "1 dump\n2 quit\n3 dump\n", "10", {"1"}},
+    };
+    std::string dir = TempDir("script-ends");
+    for (const Case& c : cases) {
+        std::string args = "--headless --data-dir " + dir + "/data --script " + WriteFile(dir, "s.txt", c.script);
+        if (*c.seconds) args += std::string(" --seconds ") + c.seconds;
+        RunResult r = RunGame(args);
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        ASSERT_EQ(r.lines.size(), c.times.size()) << c.what;
+        for (std::size_t i = 0; i < c.times.size(); ++i)
+            EXPECT_EQ(r.lines[i].rfind("{\"t\":" + c.times[i], 0), 0u) << c.what << ": " << r.lines[i].substr(0, 40);
+    }
+}
