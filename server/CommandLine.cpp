@@ -83,6 +83,25 @@ const std::map<std::string, Setter>& ValueFlags() {
              options.headerTimeout = std::chrono::seconds(*seconds);
              return {};
          }},
+        {"--replay-workers", [](ServerOptions& options, const std::string& value) -> std::string {
+             const auto n = ParseWhole(value, 1, 64);
+             if (!n) return "'" + value + "' is not a whole number from 1 to 64";
+             options.replay.workers = static_cast<unsigned>(*n);
+             return {};
+         }},
+        {"--replay-queue", [](ServerOptions& options, const std::string& value) -> std::string {
+             const auto n = ParseWhole(value, 0, 10000);
+             if (!n) return "'" + value + "' is not a whole number from 0 to 10000";
+             options.replay.queue = static_cast<std::size_t>(*n);
+             return {};
+         }},
+        {"--replay-cpu", [](ServerOptions& options, const std::string& value) -> std::string {
+             const auto n = ParseWhole(value, 1, 3600);
+             if (!n) return "'" + value + "' is not a whole number from 1 to 3600";
+             options.replay.cpu = std::chrono::seconds(*n);
+             options.replay.wall = std::chrono::seconds(*n * 3);
+             return {};
+         }},
         {"--rate-limit", Rate(&ServerOptions::rateLimitPerSecond)},
         {"--rate-burst", Rate(&ServerOptions::rateLimitBurst)},
         {"--admin-allow", [](ServerOptions& options, const std::string& value) -> std::string {
@@ -124,9 +143,10 @@ ParsedCommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             parsed.showHelp = true;
             continue;
         }
-        if (flag == "--quiet" || flag == "--rate-limit-loopback") {
+        if (flag == "--quiet" || flag == "--rate-limit-loopback" || flag == "--verify") {
             if (value) return fail(flag + " takes no value");
             if (flag == "--quiet") parsed.options.accessLog = false;
+            else if (flag == "--verify") parsed.options.verify = true;
             else parsed.options.rateLimitLoopback = true;
             continue;
         }
@@ -147,6 +167,7 @@ ParsedCommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 std::string CommandLine::Usage() {
     return "usage: emberkeep-records [options]\n"
            "Serves the Emberkeep records table: GET /emberkeep/consultar.php?nombre=NAME&puntos=SCORE\n"
+           "and checks recorded games: POST /emberkeep/replay (the body is a game recorded with --record)\n"
            "\n"
            "  --listen ADDR:PORT            where to listen (default 127.0.0.1:8080; [::]:8080 for IPv6)\n"
            "  --db FILE                     SQLite file (default records.db in the current folder)\n"
@@ -163,6 +184,11 @@ std::string CommandLine::Usage() {
            "  --rate-limit-loopback         throttle loopback clients too (off: a local proxy is trusted)\n"
            "  --admin-allow RANGES          who may read /healthz and /metrics, unthrottled: addresses or\n"
            "                                ranges, comma-separated (default loopback only)\n"
+           "  --verify                      store a claimed score only up to the best a replay of that\n"
+           "                                name's games reached (SQLite only)\n"
+           "  --replay-workers N            recorded games played at once (default 1)\n"
+           "  --replay-queue N              recorded games waiting at most; more get 503 (default 16)\n"
+           "  --replay-cpu S                processor seconds one replay may use (default 20)\n"
            "  --quiet                       no access log on stderr\n"
            "  --help                        this text\n";
 }

@@ -90,6 +90,9 @@ struct HttpDaemon::Exchange {
     std::string logDetail;
     bool headersSeen = false;
     bool hasBody = false;
+    bool keepsBody = false;
+    std::string body;
+    bool bodyTooLarge = false;
     bool answered = false;  // the handler ran: counted in inFlight_ until completed
     bool queued = false;    // the answer is with the library
     std::shared_ptr<PendingReply> reply;
@@ -254,7 +257,7 @@ void* HttpDaemon::OnRequestLine(void*, const char* uri, MHD_Connection* connecti
 }
 
 MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const char*,
-                                 const char* method, const char*, const char*,
+                                 const char* method, const char*, const char* uploadData,
                                  std::size_t* uploadSize, void** context) {
     auto* exchange = static_cast<Exchange*>(*context);
     if (!exchange) {
@@ -274,13 +277,25 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
         exchange->headersSeen = true;
         daemon->HeadersArrived(connection);
         exchange->hasBody = HasBody(connection);
+        const std::string_view path = std::string_view(exchange->target).substr(0, exchange->target.find('?'));
+        exchange->keepsBody = std::find(daemon->config_.bodyPaths.begin(), daemon->config_.bodyPaths.end(), path) !=
+                              daemon->config_.bodyPaths.end();
         // A body is refused before it is read, which costs MHD the keep-alive;
         // everything else is answered on the next call, once the request is
         // complete, so the connection can serve the next request.
-        if (!exchange->hasBody) return MHD_YES;
+        if (!exchange->hasBody || exchange->keepsBody) return MHD_YES;
     }
     if (*uploadSize > 0) {
         exchange->hasBody = true;
+        if (exchange->keepsBody && !exchange->bodyTooLarge) {
+            if (exchange->body.size() + *uploadSize <= daemon->config_.maxBodyBytes) {
+                exchange->body.append(uploadData, *uploadSize);
+            } else {
+                exchange->bodyTooLarge = true;
+                exchange->body.clear();
+                exchange->body.shrink_to_fit();
+            }
+        }
         *uploadSize = 0;
         return MHD_YES;
     }
@@ -306,7 +321,13 @@ MHD_Result HttpDaemon::Answer(MHD_Connection* connection, Exchange& exchange, co
 }
 
 void HttpDaemon::Dispatch(Exchange& exchange) {
-    const ServerRequest request{exchange.method, exchange.target, exchange.client, exchange.hasBody};
+    ServerRequest request;
+    request.method = exchange.method;
+    request.target = exchange.target;
+    request.client = exchange.client;
+    request.hasBody = exchange.hasBody && !exchange.keepsBody;
+    request.body = std::move(exchange.body);
+    request.bodyTooLarge = exchange.bodyTooLarge;
     try {
         handler_(request, [reply = exchange.reply](ServerResponse response) { reply->Deliver(std::move(response)); });
     } catch (const std::exception& e) {

@@ -32,6 +32,10 @@ struct HttpDaemonConfig {
     // they trickle in (the idle timeout alone counts only silence).
     std::chrono::milliseconds headerTimeout{5000};
     std::size_t connectionMemoryBytes = 16 * 1024;
+    // Bodies are kept for these paths only, up to maxBodyBytes; any other
+    // request's body is read and dropped.
+    std::vector<std::string> bodyPaths;
+    std::size_t maxBodyBytes = 0;
 };
 
 class PendingReply;

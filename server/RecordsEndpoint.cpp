@@ -2,6 +2,7 @@
 
 #include "ReplyBuilder.h"
 #include "SubmissionParser.h"
+#include "VerifiedScores.h"
 
 namespace records {
 namespace {
@@ -38,7 +39,7 @@ ServerResponse Answer(const RankOutcome& outcome, const std::string& name) {
 
 }  // namespace
 
-RecordsEndpoint::RecordsEndpoint(RecordStore& store) : store_(store) {}
+RecordsEndpoint::RecordsEndpoint(RecordStore& store, VerifiedScores* verified) : store_(store), verified_(verified) {}
 
 ServerResponse RecordsEndpoint::TooManyRequests() {
     ServerResponse response = Refusal(429, "too many requests from this address; retry in a second");
@@ -64,7 +65,7 @@ std::optional<ServerResponse> RecordsEndpoint::Refuse(const ServerRequest& reque
         response.headers.emplace_back("Allow", "GET");
         return response;
     }
-    if (request.hasBody) return Refusal(413, "a request to this page carries no body");
+    if (request.hasBody || request.bodyTooLarge) return Refusal(413, "a request to this page carries no body");
     return std::nullopt;
 }
 
@@ -75,6 +76,23 @@ void RecordsEndpoint::Submit(std::string_view rawQuery, Responder respond) {
         return;
     }
     auto& [name, points] = *parsed.submission;
+    if (verified_) {
+        std::int64_t verified = 0;
+        RankOutcome outcome;
+        if (!verified_->Best(name, &verified, &outcome.error)) {
+            respond(Answer(outcome, name));
+            return;
+        }
+        if (points > verified) {
+            // No replay reached this score: the player gets the table, the
+            // table does not get the claim.
+            outcome.stored = store_.Best(kTableSize, &outcome.best, &outcome.error);
+            ServerResponse response = Answer(outcome, name);
+            if (outcome.stored) response.logDetail = "claim above the verified best " + std::to_string(verified);
+            respond(std::move(response));
+            return;
+        }
+    }
     // The callback may outlive this endpoint (a store finishing after a stop),
     // so it holds only what it needs.
     std::string logName = name;

@@ -13,12 +13,16 @@ namespace records {
 // threads at once. Refusals are answered before Handle returns; a submission
 // is answered once the store has committed it, from whichever thread the
 // store finishes on.
+class VerifiedScores;
+
 class RecordsEndpoint {
 public:
     static constexpr std::string_view kPath = "/emberkeep/consultar.php";
     static constexpr std::size_t kTableSize = 10;
 
-    explicit RecordsEndpoint(RecordStore& store);
+    // With verified scores, a claimed score is stored only up to the name's
+    // verified best; a higher claim is answered with the table, unstored.
+    explicit RecordsEndpoint(RecordStore& store, VerifiedScores* verified = nullptr);
 
     void Handle(const ServerRequest& request, Responder respond);
 
@@ -32,6 +36,7 @@ private:
     void Submit(std::string_view rawQuery, Responder respond);
 
     RecordStore& store_;
+    VerifiedScores* verified_;
 };
 
 }  // namespace records

@@ -12,6 +12,8 @@
 #include "PostgresRecordStore.h"
 #include "RateLimiter.h"
 #include "RecordsEndpoint.h"
+#include "ReplayEndpoint.h"
+#include "VerifiedScores.h"
 #include "ServerMetrics.h"
 #include "SqliteRecordStore.h"
 
@@ -57,7 +59,16 @@ bool RecordsServer::Start(std::string* error) {
         store_.reset();
         return false;
     }
-    endpoint_ = std::make_unique<RecordsEndpoint>(*store_);
+    if (options_.player && options_.postgres.empty()) {
+        verified_ = std::make_unique<SqliteVerifiedScores>(options_.dbPath);
+        if (!verified_->Open(error)) {
+            Stop();
+            return false;
+        }
+        verifier_ = std::make_unique<ReplayVerifier>(*options_.player, options_.replay);
+        replays_ = std::make_unique<ReplayEndpoint>(*options_.player, *verifier_, *verified_, *store_);
+    }
+    endpoint_ = std::make_unique<RecordsEndpoint>(*store_, options_.verify ? verified_.get() : nullptr);
     metrics_ = std::make_unique<ServerMetrics>();
     admin_ = std::make_unique<AdminEndpoint>(*store_, *metrics_, [this] {
         ServerMetrics::Gauges gauges;
@@ -88,6 +99,10 @@ bool RecordsServer::CheckOptions(std::string* error) const {
     if (options_.threads == 0) return fail("the server needs at least one thread");
     if (options_.maxConnections == 0) return fail("the server needs at least one connection");
     if (!options_.adminAllow.empty() && !AddressRange::ParseList(options_.adminAllow, error)) return false;
+    if (options_.verify && !options_.player) return fail("--verify needs the game's replay");
+    // Verified scores live beside a SQLite table for now.
+    if (options_.verify && !options_.postgres.empty())
+        return fail("--verify keeps its verified scores beside a SQLite table (--db), not with --postgres");
     return ListenAddress::Parse(options_.listen, error).has_value();
 }
 
@@ -112,6 +127,10 @@ bool RecordsServer::MakeDaemon(std::string* error) {
     config.timeoutSeconds = options_.timeoutSeconds;
     config.headerTimeout = options_.headerTimeout;
     config.connectionMemoryBytes = options_.connectionMemoryBytes;
+    if (replays_) {
+        config.bodyPaths.emplace_back(ReplayEndpoint::kPath);
+        config.maxBodyBytes = ReplayEndpoint::kMaxBodyBytes;
+    }
     daemon_ = std::make_unique<HttpDaemon>(
         std::move(config),
         HttpDaemon::DeferringHandler(
@@ -150,6 +169,10 @@ void RecordsServer::Route(const ServerRequest& request, Responder respond) {
         return;
     }
     // For anyone not allowed, the operator's pages do not exist (404).
+    if (replays_ && path == ReplayEndpoint::kPath) {
+        replays_->Handle(request, std::move(counted));
+        return;
+    }
     endpoint_->Handle(request, std::move(counted));
 }
 
@@ -174,6 +197,10 @@ void RecordsServer::Stop() {
     daemon_.reset();
     admin_.reset();
     metrics_.reset();
+    // Replays still being played are stopped before the tables they write go.
+    replays_.reset();
+    verifier_.reset();
+    verified_.reset();
     endpoint_.reset();
     if (store_) store_->Close();
     store_.reset();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReplayVerifier.h"
 #include "ServerExchange.h"
 
 namespace records {
@@ -17,6 +18,10 @@ class ServerMetrics;
 class RateLimiter;
 class RecordStore;
 class RecordsEndpoint;
+class ReplayEndpoint;
+class ReplayPlayer;
+class ReplayVerifier;
+class VerifiedScores;
 
 struct ServerOptions {
     std::string listen = "127.0.0.1:0";   // ADDR:PORT; port 0 = any free port
@@ -47,6 +52,12 @@ struct ServerOptions {
     // ranges ("10.0.0.0/8,fd00::/8"); empty is loopback only. Those are
     // never rate limited there.
     std::string adminAllow;
+    // The game's replay, for POST /emberkeep/replay; null: no such page.
+    const ReplayPlayer* player = nullptr;
+    ReplayLimits replay;
+    // Claimed scores are stored only up to the verified best a replay of
+    // the name's games reached (needs a player).
+    bool verify = false;
     // How long Stop() waits for requests already being answered.
     unsigned stopGraceSeconds = 5;
 };
@@ -85,6 +96,9 @@ private:
     std::unique_ptr<AccessLog> log_;
     std::unique_ptr<RateLimiter> limiter_;
     std::unique_ptr<RecordStore> store_;
+    std::unique_ptr<VerifiedScores> verified_;
+    std::unique_ptr<ReplayVerifier> verifier_;
+    std::unique_ptr<ReplayEndpoint> replays_;
     std::unique_ptr<RecordsEndpoint> endpoint_;
     std::unique_ptr<ServerMetrics> metrics_;
     std::unique_ptr<AdminEndpoint> admin_;

@@ -15,6 +15,10 @@ struct ServerRequest {
     std::string target;  // "/path?query", raw
     ClientAddress client;
     bool hasBody = false;
+    // The body, kept only for a page that takes one and only up to the
+    // daemon's limit; bodyTooLarge says the rest was dropped.
+    std::string body;
+    bool bodyTooLarge = false;
 };
 
 struct ServerResponse {

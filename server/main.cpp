@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "RecordsServer.h"
+#include "app/GameReplayPlayer.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    records::RecordsServer server(parsed.options);
+    const GameReplayPlayer player;
+    records::ServerOptions options = parsed.options;
+    options.player = &player;
+    records::RecordsServer server(options);
     std::string error;
     if (!server.Start(&error)) {
         std::fprintf(stderr, "emberkeep-records: cannot start: %s\n", error.c_str());

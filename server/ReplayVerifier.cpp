@@ -1,0 +1,217 @@
+#include "ReplayVerifier.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+namespace records {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The sanitizers reserve terabytes of address space up front: a limit on it
+// would stop every replay of such a build before its first step.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
+constexpr int kResultFd = 3;
+
+void Limit(int resource, rlim_t soft, rlim_t hard) {
+    const rlimit limit{soft, hard};
+    setrlimit(resource, &limit);
+}
+
+// In the child, before anything of the game runs: the replay can reach
+// nothing but its result pipe.
+void SealChild(int resultFd, int nullFd, const ReplayLimits& limits) {
+    sigset_t all;
+    sigemptyset(&all);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+    signal(SIGXFSZ, SIG_IGN);  // a write to a file fails instead
+    dup2(nullFd, 0);
+    dup2(nullFd, 1);
+    dup2(nullFd, 2);
+    dup2(resultFd, kResultFd);
+    close_range(kResultFd + 1, ~0U, 0);
+    const auto cpu = static_cast<rlim_t>(limits.cpu.count());
+    Limit(RLIMIT_CPU, cpu, cpu + 1);
+    if (kLimitAddressSpace) Limit(RLIMIT_AS, limits.memoryBytes, limits.memoryBytes);
+    Limit(RLIMIT_FSIZE, 0, 0);
+    // No new descriptor at all: no file, no socket.
+    Limit(RLIMIT_NOFILE, kResultFd + 1, kResultFd + 1);
+    Limit(RLIMIT_NPROC, 0, 0);
+}
+
+void WriteAll(int fd, const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = write(fd, text.data() + sent, text.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+[[noreturn]] void RunChild(const ReplayPlayer& player, const std::string& text) {
+    std::string line;
+    try {
+        std::int64_t points = 0;
+        std::string error;
+        if (player.Play(text, &points, &error)) line = "ok " + std::to_string(points) + "\n";
+        else line = "error " + error + "\n";
+    } catch (const std::bad_alloc&) {
+        line = "error the replay ran out of its memory\n";
+    } catch (const std::exception& e) {
+        line = std::string("error ") + e.what() + "\n";
+    }
+    WriteAll(kResultFd, line);
+    _exit(0);
+}
+
+// Reads the child's one line until it closes the pipe or the deadline passes.
+bool ReadResult(int fd, SteadyClock::time_point deadline, std::string* out) {
+    char buffer[512];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return ready == 0 ? false : true;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;
+        if (out->size() < 4096) out->append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+ReplayOutcome Failed(std::string why) {
+    ReplayOutcome outcome;
+    outcome.error = std::move(why);
+    return outcome;
+}
+
+ReplayOutcome FromLine(const std::string& line) {
+    const std::string first = line.substr(0, line.find('\n'));
+    if (first.rfind("ok ", 0) == 0) {
+        ReplayOutcome outcome;
+        errno = 0;
+        char* end = nullptr;
+        outcome.points = std::strtoll(first.c_str() + 3, &end, 10);
+        outcome.ok = errno == 0 && end && *end == '\0' && outcome.points >= 0;
+        if (!outcome.ok) return Failed("the replay gave no score");
+        return outcome;
+    }
+    if (first.rfind("error ", 0) == 0) return Failed(first.substr(6));
+    return Failed("the replay gave no result");
+}
+
+}  // namespace
+
+ReplayVerifier::ReplayVerifier(const ReplayPlayer& player, ReplayLimits limits)
+    : player_(player), limits_(limits) {
+    const unsigned count = limits_.workers == 0 ? 1 : limits_.workers;
+    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+ReplayVerifier::~ReplayVerifier() {
+    std::deque<Job> left;
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        left.swap(queue_);
+    }
+    wake_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        for (int child : running_) kill(child, SIGKILL);
+    }
+    for (Job& job : left) job.done(Failed("the records server is stopping"));
+    for (std::thread& worker : workers_) worker.join();
+}
+
+bool ReplayVerifier::Enqueue(std::string text, Done done) {
+    {
+        std::lock_guard lock(mutex_);
+        if (closing_ || queue_.size() >= limits_.queue) return false;
+        queue_.push_back({std::move(text), std::move(done)});
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void ReplayVerifier::Work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        job.done(Play(job.text));
+    }
+}
+
+ReplayOutcome ReplayVerifier::Play(const std::string& text) {
+    return PlayInChild(text, [this](int child, bool started) {
+        std::lock_guard lock(mutex_);
+        if (!started) {
+            running_.erase(std::remove(running_.begin(), running_.end(), child), running_.end());
+        } else if (closing_) {
+            kill(child, SIGKILL);
+        } else {
+            running_.push_back(child);
+        }
+    });
+}
+
+ReplayOutcome ReplayVerifier::PlayInChild(const std::string& text, const std::function<void(int, bool)>& track) const {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return Failed(std::string("cannot start a replay: ") + std::strerror(errno));
+    const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const auto deadline = SteadyClock::now() + limits_.wall;
+    const pid_t child = fork();
+    if (child == 0) {
+        SealChild(pipeFds[1], nullFd, limits_);
+        RunChild(player_, text);
+    }
+    const int forkError = errno;
+    close(pipeFds[1]);
+    if (nullFd >= 0) close(nullFd);
+    if (child < 0) {
+        close(pipeFds[0]);
+        return Failed(std::string("cannot start a replay: ") + std::strerror(forkError));
+    }
+    if (track) track(child, true);
+    std::string line;
+    const bool finished = ReadResult(pipeFds[0], deadline, &line);
+    close(pipeFds[0]);
+    if (!finished) kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (track) track(child, false);
+    if (!finished) return Failed("the replay ran past its time limit");
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        if (sig == SIGXCPU || sig == SIGKILL) return Failed("the replay ran past its processor-time limit");
+        return Failed("the replay stopped on signal " + std::to_string(sig));
+    }
+    return FromLine(line);
+}
+
+}  // namespace records

@@ -1,0 +1,52 @@
+#include "app/GameReplayPlayer.h"
+
+#include <sstream>
+
+#include "app/Recorder.h"
+#include "app/Replay.h"
+#include "services/Prefs.h"
+
+namespace {
+
+// The value of the first "# word value" line of the header, if any.
+std::string HeaderValue(const std::string& text, const std::string& word) {
+    std::istringstream in(text);
+    const std::string prefix = "# " + word + " ";
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+        if (!line.empty() && line[0] != '#') break;  // the header is over
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string GameReplayPlayer::Build() const { return std::string(EMBERKEEP_VERSION) + " " + Recorder::BuildName(); }
+
+bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game, std::string* error) const {
+    Replay::Game parsed;
+    std::string why;
+    if (!Replay::Parse(text, parsed, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    game->build = HeaderValue(text, "version") + " " + HeaderValue(text, "build");
+    game->name.clear();
+    for (const auto& [key, value] : parsed.settings) {
+        if (key != Prefs::nombre) continue;
+        if (const std::string* name = std::get_if<std::string>(&value)) game->name = *name;
+    }
+    game->seconds = parsed.actions.back().time;
+    return true;
+}
+
+bool GameReplayPlayer::Play(const std::string& text, std::int64_t* points, std::string* error) const {
+    const Replay::Result result = Replay::Run(text);
+    if (!result.ok) {
+        if (error) *error = result.error;
+        return false;
+    }
+    *points = result.score;
+    return true;
+}
