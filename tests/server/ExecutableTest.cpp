@@ -101,14 +101,16 @@ TEST_F(Executable, StartFailuresExitOneNamingWhatFailed) {
 }
 
 TEST_F(Executable, ReadOnlyDatabaseFileExitsOne) {
-    // A table someone made read-only: the server must refuse to start rather
-    // than answer 503 to every player. Root writes read-only files anyway, so
+    // A whole table someone made read-only (nothing to create at start): the
+    // server must refuse to start rather than answer 503 to every player. Root writes read-only files anyway, so
     // as root the server runs as nobody.
     const std::string path = dir_.File("records.db");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE records (name TEXT PRIMARY KEY NOT NULL,"
-                               " points INTEGER NOT NULL, reached INTEGER NOT NULL) WITHOUT ROWID;",
+                               " points INTEGER NOT NULL, reached INTEGER NOT NULL) WITHOUT ROWID;"
+                               "CREATE INDEX records_rank ON records(points DESC, reached ASC);"
+                               "INSERT INTO records VALUES ('Ana', 10, 1);",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
