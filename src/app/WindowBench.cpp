@@ -22,6 +22,11 @@ void WindowBench::FrameShown(SdlPlatform& platform, bool inFlight) {
     // drawn the frame, and frames would pile up untimed.
     glFinish();
     double now = platform.NowSeconds();
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    double cpuNow = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
+    if (last_ >= 0 && inFlight) cpuSeconds_ += cpuNow - lastCpu_;
+    lastCpu_ = cpuNow;
     // A frame's time runs from the previous frame shown to this one, so it
     // holds the game's step, the drawing, the swap and the event polling.
     if (last_ >= 0 && inFlight) {
@@ -74,6 +79,11 @@ void WindowBench::Report(std::ostream& out, int width, int height, const std::st
     out << "\n";
     out << "bench: in flight " << width << "x" << height << ": ";
     PrintFigures(out, Summarise(frames_));
+    // Processor time of every thread (the game's and the rasteriser's) per
+    // frame: on a machine others are using too, this moves less than the rate.
+    if (!frames_.empty())
+        out << std::setprecision(2) << "bench: processor time in flight " << 1000.0 * cpuSeconds_ / static_cast<double>(frames_.size())
+            << " ms per frame, all threads\n";
 }
 
 void WindowBench::ReportClearOnly(std::ostream& out, const Figures& f, int width, int height, const std::string& gl) {

@@ -47,5 +47,7 @@ private:
     double timed_ = 0;
     double last_ = -1;
     std::vector<double> frames_;
+    std::vector<float> scales_;
+    double lastCpu_ = 0, cpuSeconds_ = 0;  // process time, all threads  // the scene's share of the window, frame by frame
     std::vector<std::pair<std::string, double>> marks_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/sdl/Mat4.h"
 
@@ -26,6 +27,9 @@ void main() {
 }
 )";
 
+// One program per shape, with or without a picture: a software rasteriser
+// runs every line of a shader for every pixel, branches or not, so each
+// pixel pays only for the shape it is part of.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vLocalHalf;
@@ -34,27 +38,32 @@ in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 outColor;
 void main() {
+#ifdef TEXTURED
     vec4 c = vColor * texture(uTex, vUv);
-    float shape = vRadiusShape.y;
-    if (shape > 0.5) {
-        vec2 p = vLocalHalf.xy, h = vLocalHalf.zw;
-        float d;
-        if (shape < 1.5) {
-            float r = min(vRadiusShape.x, min(h.x, h.y));
-            vec2 q = abs(p) - h + vec2(r);
-            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        } else if (shape < 2.5) {
-            d = (length(p / h) - 1.0) * min(h.x, h.y);
-        } else {
-            float a = clamp(1.0 - dot(p / h, p / h), 0.0, 1.0);
-            c.a *= a * a * (3.0 - 2.0 * a);
-            d = -1.0;
-        }
-        // A rim keeps only the band of that width inside the edge.
-        if (vRadiusShape.z > 0.0 && shape < 2.5) d = max(d, -d - vRadiusShape.z);
-        // One pixel of soft edge.
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-    }
+#else
+    vec4 c = vColor;
+#endif
+#if SHAPE != 0
+    vec2 p = vLocalHalf.xy, h = vLocalHalf.zw;
+    float d;
+#if SHAPE == 1
+    float r = min(vRadiusShape.x, min(h.x, h.y));
+    vec2 q = abs(p) - h + vec2(r);
+    d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+#elif SHAPE == 2
+    d = (length(p / h) - 1.0) * min(h.x, h.y);
+#else
+    float a = clamp(1.0 - dot(p / h, p / h), 0.0, 1.0);
+    c.a *= a * a * (3.0 - 2.0 * a);
+    d = -1.0;
+#endif
+#if SHAPE != 3
+    // A rim keeps only the band of that width inside the edge.
+    if (vRadiusShape.z > 0.0) d = max(d, -d - vRadiusShape.z);
+#endif
+    // One pixel of soft edge.
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+#endif
     outColor = c;
 }
 )";
@@ -70,8 +79,14 @@ GlUiBatch::~GlUiBatch() {
 
 bool GlUiBatch::Init(GLuint whiteTexture, std::string* error) {
     white_ = whiteTexture;
-    if (!program_.Build(kVertex, kFragment, "", error)) return false;
-    projection_ = program_.Uniform("uProjection");
+    for (int shape = 0; shape < kShapes; ++shape)
+        for (int textured = 0; textured < 2; ++textured) {
+            Program& p = programs_[shape][textured];
+            std::string defines = "#define SHAPE " + std::to_string(shape) + (textured ? "\n#define TEXTURED" : "");
+            if (!p.program.Build(kVertex, kFragment, defines, error)) return false;
+            p.projection = p.program.Uniform("uProjection");
+            p.tex = p.program.Uniform("uTex");
+        }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -105,10 +120,10 @@ void GlUiBatch::Begin(int widthPx, int heightPx) {
     glEnable(GL_BLEND);
     blend_ = Blend::Alpha;
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    Mat4 p = Mat4::Ortho(0, static_cast<float>(widthPx), 0, static_cast<float>(heightPx));
-    glUniformMatrix4fv(projection_, 1, GL_FALSE, p.m);
-    glUniform1i(program_.Uniform("uTex"), 0);
+    projectionMatrix_ = Mat4::Ortho(0, static_cast<float>(widthPx), 0, static_cast<float>(heightPx));
+    for (auto& shape : programs_)
+        for (Program& p : shape) p.set = false;
+    shape_ = 0;
     glActiveTexture(GL_TEXTURE0);
     texture_ = white_;
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -117,6 +132,13 @@ void GlUiBatch::Begin(int widthPx, int heightPx) {
 
 void GlUiBatch::Flush() {
     if (vertices_.empty()) return;
+    Program& p = programs_[shape_][texture_ != white_ ? 1 : 0];
+    p.program.Use();
+    if (!p.set) {
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, projectionMatrix_.m);
+        glUniform1i(p.tex, 0);
+        p.set = true;
+    }
     // Text uploads bind their own textures between shapes: bind ours again.
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
@@ -129,11 +151,12 @@ void GlUiBatch::Flush() {
     vertices_.clear();
 }
 
-void GlUiBatch::Use(GLuint texture) {
+void GlUiBatch::Use(GLuint texture, int shape) {
     if (!texture) texture = white_;
-    if (texture == texture_) return;
+    if (texture == texture_ && shape == shape_) return;
     Flush();
     texture_ = texture;
+    shape_ = shape;
 }
 
 void GlUiBatch::SetBlend(Blend b) {
@@ -183,11 +206,12 @@ void GlUiBatch::PushPart(const Vertex& shape, const Box& b, const Uv& uv, const 
 }
 
 void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint texture, Uv uv, float border) {
-    if (b.x1 <= b.x0 || b.y1 <= b.y0 || color.a <= 0) return;
-    Use(texture);
+    // Drawn at an alpha of 0, a shape would only cost its pixels.
+    if (b.x1 <= b.x0 || b.y1 <= b.y0 || Byte(color.a) == 0) return;
     float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f;
     // A plain box has no edge to measure a rim from: it is a box of no rounding.
     if (border > 0 && shape == Shape::Plain) shape = Shape::Rounded, radius = 0;
+    Use(texture, static_cast<int>(shape));
     auto s = static_cast<float>(shape);
     Vertex v{b.x0, b.y0, uv.u0, uv.v0, -hx, -hy, hx, hy, radius, s, std::max(0.0f, border),
              {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
@@ -205,8 +229,8 @@ void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint textu
 }
 
 void GlUiBatch::Quad(const Vec2 (&p)[4], Color color) {
-    if (color.a <= 0) return;
-    Use(white_);
+    if (Byte(color.a) == 0) return;
+    Use(white_, static_cast<int>(Shape::Plain));
     Vertex corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = {p[i].x, p[i].y, 0, 0, 0, 0, 1, 1, 0, 0, 0, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};

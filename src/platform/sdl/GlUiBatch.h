@@ -7,6 +7,7 @@
 
 #include "platform/Math.h"
 #include "platform/sdl/GlProgram.h"
+#include "platform/sdl/Mat4.h"
 
 // Screen shapes in pixels (origin lower-left), collected into one vertex
 // stream and drawn together until the texture or blending changes. Rounded
@@ -46,7 +47,7 @@ private:
         float radius, shape, border;
         std::uint8_t rgba[4];
     };
-    void Use(GLuint texture);
+    void Use(GLuint texture, int shape);
     void Flush();
     void Push(const Vertex (&corners)[4]);
     // The part `part` of the shape `shape` that fills the box `b`.
@@ -54,8 +55,15 @@ private:
     // The middle of a rim's box where the rim draws nothing; false when too small to leave out.
     static bool RimHole(const Box& b, Shape shape, float radius, float border, Box& hole);
 
-    GlProgram program_;
-    GLint projection_ = -1;
+    static constexpr int kShapes = 4;
+    struct Program {
+        GlProgram program;
+        GLint projection = -1, tex = -1;
+        bool set = false;  // uniforms given since Begin
+    };
+    Program programs_[kShapes][2];  // by shape, then untextured / textured
+    Mat4 projectionMatrix_;
+    int shape_ = 0;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0, texture_ = 0, sampler_ = 0;
     Blend blend_ = Blend::Alpha;
     std::vector<Vertex> vertices_;
