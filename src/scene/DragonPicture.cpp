@@ -248,6 +248,10 @@ DragonPicture::Dress DressOf(const DragonAtlas::Area& a, Vec2 tiling) {
 
 DragonPicture::Dress DragonPicture::ScalesDress() { return DressOf(DragonAtlas::kScales, {4, 3}); }
 DragonPicture::Dress DragonPicture::WingDress() { return DressOf(DragonAtlas::kMembrane, {1, 1}); }
+// The far wing lies in the body's shadow, where the membrane's glowing
+// pattern stretched over the whole wing blurs into muddy smudges: it wears
+// the pattern at the scale the body wears its own.
+DragonPicture::Dress DragonPicture::FarWingDress() { return DressOf(DragonAtlas::kMembrane, {4, 3}); }
 
 DragonPicture::Dress DragonPicture::BellyDress() {
     // One band across the plates: the layer's own seams mark the plates.

@@ -36,4 +36,5 @@ public:
     static Dress ScalesDress();
     static Dress BellyDress();
     static Dress WingDress();
+    static Dress FarWingDress();
 };

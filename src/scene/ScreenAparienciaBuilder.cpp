@@ -61,7 +61,7 @@ SkinPreviewLook* BuildPreview(Scene& scene, GameObject* panel, CanvasApariencia&
     const UiKit::Place place = ScreenPanel::Top(kDragonCentre.x, kDragonCentre.y, {kDragonWidth, height});
     // The far wing stands behind the body, so it comes before it.
     look->skin.push_back(SkinLayer(scene, panel, "DragonCanvasAlaLejana", place, s.Dragon_Canvas,
-                                   DragonPicture::FarWingMask(), DragonPicture::WingDress()));
+                                   DragonPicture::FarWingMask(), DragonPicture::FarWingDress()));
     Image* body = SkinLayer(scene, panel, "DragonCanvas", place, s.Dragon_Canvas, DragonPicture::BodyMask(),
                             DragonPicture::ScalesDress());
     look->skin.push_back(body);

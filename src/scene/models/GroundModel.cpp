@@ -99,7 +99,9 @@ std::shared_ptr<Mesh> GroundModel::Tile(float side) {
     // the ground it covers, which a software renderer pays for.
     Scatter(m, centre, side);
     // The pond's bed shows through the water, and stands in for it from afar.
-    m.Colour({0.20f, 0.40f, 0.52f}).Place({centre.x, 0.03f, centre.z}).Prism(24, kPond - 0.5f, kPond - 0.5f, 0.02f, 0, false);
+    // It lies under the beach, never level with it: two surfaces at one
+    // height flicker into each other along the shore.
+    m.Colour({0.20f, 0.40f, 0.52f}).Place({centre.x, 0.0f, centre.z}).Prism(24, kPond - 0.5f, kPond - 0.5f, 0.02f, 0, false);
     m.Place({});
     Annulus(m, centre, kPond - 1, kBeach, 24, 0.05f, kSand, 7, 0.06f);
     Annulus(m, centre, kRoadIn, kRoadOut, 36, 0.05f, kRoad, 5, 0.08f);
