@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <ostream>
@@ -84,6 +85,15 @@ void WindowBench::Report(std::ostream& out, int width, int height, const std::st
     if (!frames_.empty())
         out << std::setprecision(2) << "bench: processor time in flight " << 1000.0 * cpuSeconds_ / static_cast<double>(frames_.size())
             << " ms per frame, all threads\n";
+    // Resident memory now, while the game is in flight.
+    auto statusKb = [](const std::string& name) {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
+        return -1L;
+    };
+    out << std::setprecision(1) << "bench: resident in flight " << statusKb("VmRSS") / 1024.0 << " MB (anonymous "
+        << statusKb("RssAnon") / 1024.0 << " MB)\n";
 }
 
 void WindowBench::ReportClearOnly(std::ostream& out, const Figures& f, int width, int height, const std::string& gl) {
