@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Canvas.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -224,6 +225,24 @@ TEST_F(Chase, AShakeJoltsTheViewAndDiesAwayToTheSamePlace) {
     EXPECT_GT(apart, 0.1f);
     Fly(0, 0, 0, 10, 0.5f);
     EXPECT_LT((cam->transform.position() - twin->transform.position()).Magnitude(), 1e-4f);
+}
+
+TEST_F(Chase, OnATallScreenItRidesCloserAndOnAWideOneAsFarAsOnTheUsualOne) {
+    GameObject* ui = scene.CreateObject("Canvas");
+    auto* canvas = ui->AddComponent<Canvas>();
+    follow->screen = canvas;
+    struct Case {
+        int w, h;
+        float nearness;
+    };
+    for (Case c : {Case{1280, 720, 1}, Case{2560, 1080, 1}, Case{720, 1280, 0.5625f}, Case{1000, 1000, 0.75f}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        canvas->SetScreenSize(c.w, c.h);
+        Fly(0, 0, 0, 0, 4);
+        Vec3 off = Offset();
+        EXPECT_NEAR(std::hypot(off.x, off.z), follow->distance * c.nearness, 0.05f);
+        EXPECT_NEAR(off.y, follow->height * c.nearness, 0.05f);
+    }
 }
 
 TEST_F(Chase, WithoutATargetItStaysPut) {

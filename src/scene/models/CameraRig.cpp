@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/Camera.h"
+#include "platform/Canvas.h"
 #include "platform/Mesh.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
@@ -90,6 +91,8 @@ void CameraRig::Follow(GameObject& camPlayer, GameObject& dragon, GameObject& ca
     auto* follow = camPlayer.AddComponent<FollowCamera>();
     follow->target = &dragon;
     follow->startFrom = &camGameover;
+    for (GameObject* g : camPlayer.scene().FindAll("Canvas"))
+        if (auto* c = g->GetComponent<Canvas>()) follow->screen = c;
     // What the camera keeps out of: the tiles' houses, trees and ponds.
     std::vector<CompRef<Terreno>> tiles;
     for (int i = 0; i < WorldBuilder::kTerrenos; ++i)

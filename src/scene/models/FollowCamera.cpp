@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Canvas.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Time.h"
 
@@ -54,7 +55,7 @@ void FollowCamera::OnEnable() {
     GameObject* t = target.get();
     if (!t) return;
     Vec3 a = Attitude(t->transform.rotation());
-    rig_ = {t->transform.position(), a.y, a.x, a.z, distance, height};
+    rig_ = {t->transform.position(), a.y, a.x, a.z, distance * Nearness(), height * Nearness()};
     handover_ = 0;
     rise_ = 0;
     hasLast_ = false;
@@ -101,6 +102,14 @@ Vec3 FollowCamera::ShakeOffset() const {
     return transform().right() * (a * std::sin(shakeClock_ * 47)) + transform().up() * (0.7f * a * std::sin(shakeClock_ * 61 + 1));
 }
 
+float FollowCamera::Nearness() const {
+    const Canvas* c = screen.get();
+    if (!c || c->screenHeight() <= 0 || wideAspect <= 0) return 1;
+    float aspect = static_cast<float>(c->screenWidth()) / static_cast<float>(c->screenHeight());
+    // Half way, in proportion, to keeping the dragon's height on the screen.
+    return aspect >= wideAspect ? 1 : std::sqrt(aspect / wideAspect);
+}
+
 void FollowCamera::Settle(float dt) {
     const Transform& t = target->transform;
     Vec3 a = Attitude(t.rotation());
@@ -109,8 +118,9 @@ void FollowCamera::Settle(float dt) {
     rig_.heading += TurnBetween(rig_.heading, a.y) * turn;
     rig_.pitch += (a.x - rig_.pitch) * turn;
     rig_.bank += (a.z - rig_.bank) * turn;
-    rig_.back += (distance - rig_.back) * turn;
-    rig_.up += (height - rig_.up) * turn;
+    const float near = Nearness();
+    rig_.back += (distance * near - rig_.back) * turn;
+    rig_.up += (height * near - rig_.up) * turn;
     rig_.focus = Vec3::Lerp(rig_.focus, t.position(), Ease(followRate, dt));
     if (handoverSeconds > 0) handover_ = std::max(0.0f, handover_ - dt / handoverSeconds);
     shakeClock_ += dt;
@@ -129,7 +139,8 @@ void FollowCamera::Place(float dt) {
     const float reach = std::sqrt(rig_.up * rig_.up + rig_.back * rig_.back);
     Vec3 at = rig_.focus + Quat::Euler(elevation, rig_.heading, 0) * Vec3{0, 0, -reach};
     Vec3 ahead = Quat::Euler(rig_.pitch * pitchShare, rig_.heading, 0) * Vec3::Forward();
-    Vec3 look = rig_.focus + ahead * lookAhead + Vec3{0, lookHeight, 0};
+    const float near = Nearness();
+    Vec3 look = rig_.focus + ahead * (lookAhead * near) + Vec3{0, lookHeight * near, 0};
 
     near_.clear();
     if (blockers) blockers((at + rig_.focus) * 0.5f, reach * 0.5f + lookout + 2, near_);

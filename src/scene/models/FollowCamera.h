@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 
+class Canvas;
 class MeshRenderer;
 
 // The play camera: rides behind and above its target and looks ahead of it,
@@ -33,6 +34,11 @@ public:
     ObjRef target;
     ObjRef startFrom;
     BlockerSource blockers;
+    // The screen it is seen on: a window narrower than `wideAspect` shows a
+    // taller view of the same width, and the camera comes in closer so the
+    // dragon does not shrink to a speck.
+    CompRef<Canvas> screen;
+    float wideAspect = 16.0f / 9.0f;
 
     float distance = 23;     // behind the target, along the ground
     float height = 19;       // above it: high enough to look down the breath
@@ -65,6 +71,8 @@ public:
 
 private:
     void Settle(float dt);
+    // 1 on a wide screen, less on a narrow one: how much closer the camera rides.
+    float Nearness() const;
     void Place(float dt);
     // The height the camera at `at` keeps to: over the ground and over any
     // blocker within `margin` of it.
