@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <thread>
 
 namespace records {
 namespace {
@@ -109,10 +110,18 @@ void SqliteCheckpointer::CatchUp(sqlite3* writer) {
     int copied = 0;
     // No write is under way; this waits (the writer's busy handler) for the
     // readers still on the log, copies everything, and the next transaction
-    // starts the log over.
-    if (sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_RESTART, &logPages, &copied) == SQLITE_OK &&
-        copied == logPages)
-        logPages_ = 0;
+    // starts the log over. While this thread's own checkpoint holds the
+    // checkpoint lock, SQLite answers busy at once without asking the busy
+    // handler, so that wait is ours: under a steady stream of commits the
+    // thread is checkpointing nearly all the time, and a writer that gave
+    // up at once let the log grow batch after batch.
+    const auto deadline = std::chrono::steady_clock::now() + kCatchUpWait;
+    int rc;
+    while ((rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_RESTART, &logPages, &copied)) ==
+               SQLITE_BUSY &&
+           logPages < 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (rc == SQLITE_OK && copied == logPages) logPages_ = 0;
 }
 
 void SqliteCheckpointer::Stop() {

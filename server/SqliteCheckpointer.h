@@ -32,6 +32,9 @@ public:
     // writes faster than this thread can copy wait for it rather than grow
     // the log without end.
     static constexpr int kWriterPages = 6 * kCheckpointPages;
+    // How long the writer waits to start that copy while this thread holds
+    // the checkpoint.
+    static constexpr std::chrono::milliseconds kCatchUpWait{200};
 
     SqliteCheckpointer(std::string path, Notice notice = {});
     ~SqliteCheckpointer();
