@@ -77,7 +77,13 @@ std::shared_ptr<Texture> PixelCanvas::TextureOf(const std::vector<Color>& pixels
     t->width = width;
     t->height = height;
     t->rgba.resize(pixels.size() * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255)); };
+    // Rounded half away from zero as std::lround does, without its call: the
+    // value lies in [0, 255] (or is NaN, which reads as 0), where x + 0.5 is
+    // exact in double. Every picture of the game goes through here.
+    auto byte = [](float v) {
+        float x = Mathf::Clamp01(v) * 255;
+        return x >= 0 ? static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(x) + 0.5)) : std::uint8_t{0};
+    };
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         const Color& c = pixels[i];
         t->rgba[i * 4] = byte(c.r);
