@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -29,6 +30,22 @@ bool HasBody(MHD_Connection* connection) {
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
     if (encoding) return true;
     return length && std::string_view(length).find_first_not_of("0 \t") != std::string_view::npos;
+}
+
+// The Content-Length a request declares; 0 when it declares none, the
+// largest value when it cannot be read.
+std::uint64_t DeclaredLength(MHD_Connection* connection) {
+    const char* length =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    if (!length) return 0;
+    const std::string_view text(length);
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return UINT64_MAX;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
 }
 
 const char* DescribeEnd(MHD_RequestTerminationCode reason) {
@@ -280,24 +297,29 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
         const std::string_view path = std::string_view(exchange->target).substr(0, exchange->target.find('?'));
         exchange->keepsBody = std::find(daemon->config_.bodyPaths.begin(), daemon->config_.bodyPaths.end(), path) !=
                               daemon->config_.bodyPaths.end();
+        // A body declared longer than the page takes is refused at once.
+        if (exchange->keepsBody && DeclaredLength(connection) > daemon->config_.maxBodyBytes)
+            exchange->bodyTooLarge = true;
         // A body is refused before it is read, which costs MHD the keep-alive;
         // everything else is answered on the next call, once the request is
         // complete, so the connection can serve the next request.
-        if (!exchange->hasBody || exchange->keepsBody) return MHD_YES;
+        if (!exchange->hasBody || (exchange->keepsBody && !exchange->bodyTooLarge)) return MHD_YES;
     }
     if (*uploadSize > 0) {
         exchange->hasBody = true;
-        if (exchange->keepsBody && !exchange->bodyTooLarge) {
-            if (exchange->body.size() + *uploadSize <= daemon->config_.maxBodyBytes) {
-                exchange->body.append(uploadData, *uploadSize);
-            } else {
-                exchange->bodyTooLarge = true;
-                exchange->body.clear();
-                exchange->body.shrink_to_fit();
-            }
+        const bool fits = exchange->body.size() + *uploadSize <= daemon->config_.maxBodyBytes;
+        if (!exchange->keepsBody || fits) {
+            if (exchange->keepsBody) exchange->body.append(uploadData, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
         }
-        *uploadSize = 0;
-        return MHD_YES;
+        // A body without a declared length that grows past the limit: the
+        // library cannot answer in the middle of a body, and reading it to
+        // its end would let a client stream for ever, so the connection is
+        // closed here.
+        exchange->method = method ? method : "";
+        exchange->logDetail = "a body past " + std::to_string(daemon->config_.maxBodyBytes) + " bytes";
+        return MHD_NO;
     }
     return daemon->Answer(connection, *exchange, method);
 }

@@ -76,6 +76,10 @@ bool RecordsServer::Start(std::string* error) {
         gauges.headerTimeouts = daemon_ ? daemon_->LateHeaders() : 0;
         gauges.walBytes = store_->LogBytes();
         gauges.store = store_->Figures();
+        if (verifier_) {
+            gauges.replaysPlaying = verifier_->Playing();
+            gauges.replaysQueued = verifier_->Queued();
+        }
         return gauges;
     });
     adminAllowed_ = options_.adminAllow.empty() ? AddressRange::Loopback()
@@ -146,6 +150,7 @@ void RecordsServer::Route(const ServerRequest& request, Responder respond) {
     const auto path = target.substr(0, target.find('?'));
     ServerMetrics::Route route = ServerMetrics::Route::Other;
     if (path == RecordsEndpoint::kPath) route = ServerMetrics::Route::Records;
+    if (replays_ && path == ReplayEndpoint::kPath) route = ServerMetrics::Route::Replay;
     if (path == AdminEndpoint::kHealthPath) route = ServerMetrics::Route::Health;
     if (path == AdminEndpoint::kMetricsPath) route = ServerMetrics::Route::Metrics;
     // Counted as the answer goes out, from whichever thread gives it.
@@ -195,12 +200,13 @@ std::string RecordsServer::BaseUrl() const {
 void RecordsServer::Stop() {
     if (daemon_) daemon_->Stop(std::chrono::seconds(options_.stopGraceSeconds));
     daemon_.reset();
+    // Replays still being played are stopped before what their answers reach
+    // goes: the endpoint, the metrics that count them, the tables they write.
+    verifier_.reset();
+    replays_.reset();
+    verified_.reset();
     admin_.reset();
     metrics_.reset();
-    // Replays still being played are stopped before the tables they write go.
-    replays_.reset();
-    verifier_.reset();
-    verified_.reset();
     endpoint_.reset();
     if (store_) store_->Close();
     store_.reset();

@@ -63,6 +63,10 @@ void ReplayEndpoint::Handle(const ServerRequest& request, Responder respond) {
         return;
     }
     auto answer = [this, name, respond](ReplayOutcome outcome) {
+        if (!outcome.ok && outcome.retry) {
+            respond(Busy("the recorded game could not be played now: " + outcome.error));
+            return;
+        }
         if (!outcome.ok) {
             respond(Text(400, "the recorded game could not be played: " + outcome.error));
             return;

@@ -1,7 +1,10 @@
 #include "ReplayVerifier.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -32,9 +36,24 @@ void Limit(int resource, rlim_t soft, rlim_t hard) {
     setrlimit(resource, &limit);
 }
 
+// The address space this process has mapped now, in bytes (0 if unknown).
+// The child starts with all of it: the server's thread stacks and its
+// threads' malloc arenas alone can be hundreds of megabytes.
+std::uint64_t MappedBytes() {
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buffer[128] = {};
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    return std::strtoull(buffer, nullptr, 10) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
 // In the child, before anything of the game runs: the replay can reach
 // nothing but its result pipe.
-void SealChild(int resultFd, int nullFd, const ReplayLimits& limits) {
+void SealChild(int resultFd, int nullFd, const ReplayLimits& limits, std::uint64_t addressSpace) {
+    // A group of its own, so that the kill reaches whatever it might start.
+    setpgid(0, 0);
     sigset_t all;
     sigemptyset(&all);
     sigprocmask(SIG_SETMASK, &all, nullptr);
@@ -47,11 +66,17 @@ void SealChild(int resultFd, int nullFd, const ReplayLimits& limits) {
     close_range(kResultFd + 1, ~0U, 0);
     const auto cpu = static_cast<rlim_t>(limits.cpu.count());
     Limit(RLIMIT_CPU, cpu, cpu + 1);
-    if (kLimitAddressSpace) Limit(RLIMIT_AS, limits.memoryBytes, limits.memoryBytes);
+    if (kLimitAddressSpace) Limit(RLIMIT_AS, addressSpace, addressSpace);
     Limit(RLIMIT_FSIZE, 0, 0);
     // No new descriptor at all: no file, no socket.
     Limit(RLIMIT_NOFILE, kResultFd + 1, kResultFd + 1);
     Limit(RLIMIT_NPROC, 0, 0);
+    // A server run by root would otherwise keep the right to raise these
+    // limits again: the child gives up every capability for good.
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    syscall(SYS_capset, &header, none);
 }
 
 void WriteAll(int fd, const std::string& text) {
@@ -97,9 +122,21 @@ bool ReadResult(int fd, SteadyClock::time_point deadline, std::string* out) {
     }
 }
 
+// The child and its group (the group may not exist yet).
+void Kill(pid_t child) {
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
+}
+
 ReplayOutcome Failed(std::string why) {
     ReplayOutcome outcome;
     outcome.error = std::move(why);
+    return outcome;
+}
+
+ReplayOutcome NotNow(std::string why) {
+    ReplayOutcome outcome = Failed(std::move(why));
+    outcome.retry = true;
     return outcome;
 }
 
@@ -136,9 +173,9 @@ ReplayVerifier::~ReplayVerifier() {
     wake_.notify_all();
     {
         std::lock_guard lock(mutex_);
-        for (int child : running_) kill(child, SIGKILL);
+        for (int child : running_) Kill(child);
     }
-    for (Job& job : left) job.done(Failed("the records server is stopping"));
+    for (Job& job : left) job.done(NotNow("the records server is stopping"));
     for (std::thread& worker : workers_) worker.join();
 }
 
@@ -150,6 +187,16 @@ bool ReplayVerifier::Enqueue(std::string text, Done done) {
     }
     wake_.notify_one();
     return true;
+}
+
+std::size_t ReplayVerifier::Playing() const {
+    std::lock_guard lock(mutex_);
+    return running_.size();
+}
+
+std::size_t ReplayVerifier::Queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
 }
 
 void ReplayVerifier::Work() {
@@ -167,43 +214,55 @@ void ReplayVerifier::Work() {
 }
 
 ReplayOutcome ReplayVerifier::Play(const std::string& text) {
-    return PlayInChild(text, [this](int child, bool started) {
+    ReplayOutcome outcome = PlayInChild(text, [this](int child, bool started) {
         std::lock_guard lock(mutex_);
         if (!started) {
             running_.erase(std::remove(running_.begin(), running_.end(), child), running_.end());
         } else if (closing_) {
-            kill(child, SIGKILL);
+            Kill(child);
         } else {
             running_.push_back(child);
         }
     });
+    std::lock_guard lock(mutex_);
+    // Killed by the stop, not by its own limits.
+    if (closing_ && !outcome.ok) return NotNow("the records server is stopping");
+    return outcome;
 }
 
 ReplayOutcome ReplayVerifier::PlayInChild(const std::string& text, const std::function<void(int, bool)>& track) const {
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return Failed(std::string("cannot start a replay: ") + std::strerror(errno));
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return NotNow(std::string("cannot start a replay: ") + std::strerror(errno));
     const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nullFd < 0) {
+        const int openError = errno;
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return NotNow(std::string("cannot start a replay: ") + std::strerror(openError));
+    }
+    const std::uint64_t addressSpace = MappedBytes() + limits_.memoryBytes;
     const auto deadline = SteadyClock::now() + limits_.wall;
     const pid_t child = fork();
     if (child == 0) {
-        SealChild(pipeFds[1], nullFd, limits_);
+        SealChild(pipeFds[1], nullFd, limits_, addressSpace);
         RunChild(player_, text);
     }
     const int forkError = errno;
     close(pipeFds[1]);
-    if (nullFd >= 0) close(nullFd);
+    close(nullFd);
     if (child < 0) {
         close(pipeFds[0]);
-        return Failed(std::string("cannot start a replay: ") + std::strerror(forkError));
+        return NotNow(std::string("cannot start a replay: ") + std::strerror(forkError));
     }
     if (track) track(child, true);
     std::string line;
     const bool finished = ReadResult(pipeFds[0], deadline, &line);
     close(pipeFds[0]);
-    if (!finished) kill(child, SIGKILL);
+    if (!finished) Kill(child);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    kill(-child, SIGKILL);  // whatever it left behind in its group
     if (track) track(child, false);
     if (!finished) return Failed("the replay ran past its time limit");
     if (WIFSIGNALED(status)) {

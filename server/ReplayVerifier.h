@@ -20,12 +20,16 @@ struct ReplayLimits {
     // Processor time one replay may use, and wall time as a backstop.
     std::chrono::seconds cpu{20};
     std::chrono::seconds wall{60};
-    // Address space of one replay's process.
+    // Memory one replay's process may map beyond what the server had
+    // mapped when it started the replay (the child begins as a copy of it).
     std::uint64_t memoryBytes = 1ull << 30;
 };
 
 struct ReplayOutcome {
     bool ok = false;
+    // Not the recording's fault: the server could not play it now (it is
+    // stopping, or cannot start a process); worth sending again later.
+    bool retry = false;
     std::int64_t points = 0;
     std::string error;  // one line, when not ok
 };
@@ -49,6 +53,9 @@ public:
     // queue is full (done is then never called).
     bool Enqueue(std::string text, Done done);
 
+    std::size_t Playing() const;  // children playing now
+    std::size_t Queued() const;   // replays waiting for a worker
+
     // Plays one recording in a child process, here and now; track hears of
     // the child as it starts (true) and once it is gone (false).
     ReplayOutcome PlayInChild(const std::string& text, const std::function<void(int, bool)>& track = {}) const;
@@ -63,7 +70,7 @@ private:
 
     const ReplayPlayer& player_;
     ReplayLimits limits_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
     bool closing_ = false;

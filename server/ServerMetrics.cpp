@@ -33,6 +33,7 @@ const char* ServerMetrics::RouteName(Route route) {
         case Route::Records: return "records";
         case Route::Health: return "healthz";
         case Route::Metrics: return "metrics";
+        case Route::Replay: return "replay";
         case Route::Other: break;
     }
     return "other";
@@ -103,6 +104,12 @@ std::string ServerMetrics::Render(const Gauges& gauges) const {
     Header(&out, "emberkeep_records_store_lock_timeouts_total", "counter",
            "Writes given up because another process held the database's write lock.");
     Line(&out, "emberkeep_records_store_lock_timeouts_total", "", gauges.store.lockTimeouts);
+    if (gauges.replaysPlaying && gauges.replaysQueued) {
+        Header(&out, "emberkeep_records_replays_playing", "gauge", "Recorded games being played now.");
+        Line(&out, "emberkeep_records_replays_playing", "", *gauges.replaysPlaying);
+        Header(&out, "emberkeep_records_replays_queued", "gauge", "Recorded games waiting for a worker.");
+        Line(&out, "emberkeep_records_replays_queued", "", *gauges.replaysQueued);
+    }
     if (gauges.walBytes) {
         Header(&out, "emberkeep_records_wal_bytes", "gauge", "Size of the SQLite write-ahead log beside the table.");
         Line(&out, "emberkeep_records_wal_bytes", "", *gauges.walBytes);

@@ -15,8 +15,8 @@ namespace records {
 // every worker thread counts without waiting on the others.
 class ServerMetrics {
 public:
-    enum class Route { Records, Health, Metrics, Other };
-    static constexpr std::size_t kRoutes = 4;
+    enum class Route { Records, Health, Metrics, Replay, Other };
+    static constexpr std::size_t kRoutes = 5;
 
     // What is read when the page is asked for, not counted as it goes.
     struct Gauges {
@@ -24,6 +24,8 @@ public:
         std::optional<std::uint64_t> walBytes;  // a store with a write-ahead log only
         StoreFigures store;
         std::uint64_t headerTimeouts = 0;
+        // A server that plays recorded games only.
+        std::optional<std::size_t> replaysPlaying, replaysQueued;
     };
 
     static const char* RouteName(Route route);
@@ -35,7 +37,7 @@ public:
     std::uint64_t Requests(Route route, unsigned status) const;
 
 private:
-    static constexpr unsigned kStatuses[] = {200, 400, 403, 404, 405, 413, 429, 500, 503};
+    static constexpr unsigned kStatuses[] = {200, 400, 403, 404, 405, 409, 413, 429, 500, 503};
     static constexpr std::size_t kStatusSlots = std::size(kStatuses) + 1;  // last: any other
     // Upper bounds of the latency buckets, in microseconds.
     static constexpr std::int64_t kBucketsMicros[] = {250, 500, 1000, 2500, 5000, 10000, 25000,

@@ -1,0 +1,459 @@
+// Recorded games sent to the records server: it plays each again and enters
+// the score the replay reached, never a score anyone claims.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Eventually.h"
+#include "RawConnection.h"
+#include "RecordsServer.h"
+#include "ReplayVerifier.h"
+#include "TestServer.h"
+#include "app/GameReplayPlayer.h"
+#include "app/GameRun.h"
+#include "app/Replay.h"
+#include "game/GameControl.h"
+#include "platform/MemoryStore.h"
+#include "services/Prefs.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Recording {
+    std::string text;
+    int score = 0;
+};
+
+// An autopilot game played here, headless, recorded as --record writes it.
+Recording RecordAutopilot(const std::string& name, std::uint64_t seed, double seconds) {
+    auto store = std::make_shared<MemoryStore>();
+    store->SetString(Prefs::nombre, name);
+    RunSetup setup;
+    setup.seed = seed;
+    setup.store = store;
+    setup.network = false;
+    setup.autopilot = true;
+    setup.seconds = seconds;
+    setup.adverts = RunSetup::AdvertTiming(false);
+    std::ostringstream record, out;
+    setup.record = &record;
+    setup.out = &out;
+    GameRun run;
+    std::string error;
+    EXPECT_TRUE(run.Start(std::move(setup), error)) << error;
+    while (!run.Finished()) run.Step();
+    run.EndRecording();
+    return {record.str(), GameControl::puntos};
+}
+
+// One game for the whole file: the autopilot burns a few things in 30 s.
+const Recording& AnaGame() {
+    static const Recording game = RecordAutopilot("Ana", 7, 30);
+    return game;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The recording with the first line for which `edit` returns true changed by it.
+std::string Edited(const std::string& text, const std::function<bool(std::string&)>& edit) {
+    std::vector<std::string> lines = Lines(text);
+    for (std::string& line : lines)
+        if (edit(line)) return Join(lines);
+    ADD_FAILURE() << "no line of the recording could be changed";
+    return text;
+}
+
+std::string WithHeaderLine(const std::string& text, const std::string& word, const std::string& value) {
+    return Edited(text, [&](std::string& line) {
+        if (line.rfind("# " + word + " ", 0) != 0) return false;
+        line = "# " + word + " " + value;
+        return true;
+    });
+}
+
+double LineTime(const std::string& line) { return std::strtod(line.c_str(), nullptr); }
+
+class ReplayServer : public ::testing::Test {
+protected:
+    void StartServer(TestServer& server, bool verify) {
+        server.Options().player = &player_;
+        server.Options().verify = verify;
+        server.Options().replay.cpu = std::chrono::seconds(10);
+        std::string error;
+        ASSERT_TRUE(server.Start(&error)) << error;
+    }
+    HttpReply Post(TestServer& server, const std::string& body) {
+        return client_.Send("POST", server.Url("/emberkeep/replay"), body);
+    }
+
+    GameReplayPlayer player_;
+    TestHttpClient client_;
+};
+
+TEST_F(ReplayServer, AVerifiedGameEntersTheTableAndClaimsAboveItDoNot) {
+    const Recording& game = AnaGame();
+    ASSERT_GT(game.score, 0) << "the autopilot burned nothing in its game";
+    TestServer server;
+    StartServer(server, true);
+
+    const HttpReply reply = Post(server, game.text);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.body, "verified_" + std::to_string(game.score) + "\n");
+    EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Ana", game.score}}));
+
+    // Claims no replay reached get the table and leave it as it was.
+    struct Claim {
+        const char* name;
+        std::int64_t points;
+        bool stored;
+    };
+    const Claim claims[] = {
+        {"Eve", 999999, false},                  // a name no replay has verified
+        {"Ana", game.score + 1, false},          // just above what Ana's replay reached
+        {"Ana", game.score, true},               // what the replay reached: already there
+    };
+    for (const Claim& claim : claims) {
+        SCOPED_TRACE(std::string(claim.name) + " " + std::to_string(claim.points));
+        const HttpReply answer = server.Submit(claim.name, claim.points);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        EXPECT_EQ(answer.body, "Ana_" + std::to_string(game.score));
+        EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Ana", game.score}}));
+    }
+}
+
+TEST_F(ReplayServer, AServerThatDoesNotVerifyStoresWhatIsClaimed) {
+    TestServer server;
+    StartServer(server, false);
+    const HttpReply answer = server.Submit("Eve", 999999);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(answer.body, "Eve_999999");
+    EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Eve", 999999}}));
+}
+
+TEST_F(ReplayServer, ATamperedGameIsEnteredWithTheScoreItsReplayReaches) {
+    const Recording& game = AnaGame();
+    // One press of the breath, early in the flight, moved off the button.
+    const std::string tampered = WithHeaderLine(
+        Edited(game.text,
+               [](std::string& line) {
+                   if (LineTime(line) < 15 || line.find(" pointer ") == std::string::npos ||
+                       line.find(" down ") == std::string::npos)
+                       return false;
+                   line = line.substr(0, line.find(" down ")) + " down 10 700";
+                   return true;
+               }),
+        "setting", "nombre text \"Bo\"");
+    const Replay::Result expected = Replay::Run(tampered);
+    ASSERT_TRUE(expected.ok) << expected.error;
+    ASSERT_NE(expected.score, game.score) << "the change made no difference to the game";
+
+    TestServer server;
+    StartServer(server, true);
+    const HttpReply reply = Post(server, tampered);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.body, "verified_" + std::to_string(expected.score) + "\n");
+    EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Bo", expected.score}}));
+    // Bo claiming the untampered game's score is not believed.
+    server.Submit("Bo", game.score);
+    EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Bo", expected.score}}));
+}
+
+TEST_F(ReplayServer, RecordingsThatCannotBePlayedAreRefusedWithTheirReason) {
+    const std::string& text = AnaGame().text;
+    struct Case {
+        const char* what;
+        std::string body;
+        long status;
+        const char* reason;  // part of the one-line answer
+    };
+    std::vector<std::string> cut = Lines(text);
+    cut.pop_back();  // the quit
+    const Case cases[] = {
+        {"not a recording", "hello\n", 400, "not a recorded game"},
+        {"cut short", Join(cut), 400, "cut short"},
+        {"another build", WithHeaderLine(text, "build", "clang 99 debug riscv64"), 409, "'0.1.0 clang 99 debug riscv64'"},
+        {"a name with an underscore", WithHeaderLine(text, "setting", "nombre text \"A_b\""), 400, "player name"},
+        {"no name", WithHeaderLine(text, "setting", "best_score int 5"), 400, "player name"},
+        {"longer than an hour",
+         Edited(text,
+                [](std::string& line) {
+                    if (line.find(" quit") == std::string::npos) return false;
+                    line = "3600.5 quit";
+                    return true;
+                }),
+         400, "longer than an hour"},
+    };
+    TestServer server;
+    StartServer(server, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpReply reply = Post(server, c.body);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
+        EXPECT_EQ(reply.body.find('\n'), reply.body.size() - 1) << "not one line: " << reply.body;
+    }
+    // The other build's refusal names this server's build too.
+    const HttpReply other = Post(server, cases[2].body);
+    EXPECT_NE(other.body.find("'" + player_.Build() + "'"), std::string::npos) << other.body;
+    EXPECT_TRUE(server.Stored().empty());
+}
+
+TEST_F(ReplayServer, BodiesAreTakenOnTheReplayPageOnlyAndUpToTheirLimit) {
+    TestServer server;
+    server.Options().timeoutSeconds = 60;  // no idle close to end a body the server should have cut
+    StartServer(server, true);
+    const std::string tooLong((1 << 20) + 1, '#');
+    const HttpReply over = Post(server, tooLong);
+    EXPECT_EQ(over.status, 413) << over.body;
+    // A body without a declared length is cut off once it grows past the
+    // limit, not read on for as long as the client cares to send.
+    RawConnection raw(server.Server().Port());
+    ASSERT_TRUE(raw.Connected());
+    raw.Send("POST /emberkeep/replay HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk(64 * 1024, '#');
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    bool sending = true;
+    for (int i = 0; i < 64 && sending; ++i) sending = raw.Send(size + chunk + "\r\n");
+    EXPECT_FALSE(sending && !raw.ClosedByPeer(std::chrono::seconds(5))) << "4 MiB of body were taken";
+    // The records page still takes no body at all.
+    const HttpReply withBody = client_.Send("POST", server.Url("/emberkeep/consultar.php?nombre=Ana&puntos=5"), "x");
+    EXPECT_NE(withBody.status, 200);
+    const HttpReply getWithBody = client_.Send("GET", server.Url("/emberkeep/consultar.php?nombre=Ana&puntos=5"), "x");
+    EXPECT_EQ(getWithBody.status, 413);
+    EXPECT_TRUE(server.Stored().empty());
+}
+
+TEST_F(ReplayServer, AConnectionServesTheNextRequestAfterARecordingsBody) {
+    TestServer server;
+    StartServer(server, false);
+    RawConnection raw(server.Server().Port());
+    ASSERT_TRUE(raw.Connected());
+    const std::string body = "hello\n";
+    raw.Send("POST /emberkeep/replay HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+             "\r\n\r\n" + body +
+             "GET /emberkeep/consultar.php?nombre=Ana&puntos=5 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::string answers = raw.ReadUntilClosed(std::chrono::seconds(5));
+    EXPECT_NE(answers.find("HTTP/1.1 400"), std::string::npos) << answers;
+    EXPECT_NE(answers.find("Ana_5"), std::string::npos) << answers;
+    EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Ana", 5}}));
+}
+
+// A player of its own making: every recording reads as Ana's, of this build,
+// and plays as `play` says.
+class FakePlayer : public records::ReplayPlayer {
+public:
+    using Play_ = std::function<bool(std::int64_t*, std::string*)>;
+    explicit FakePlayer(Play_ play) : play_(std::move(play)) {}
+    std::string Build() const override { return "test build"; }
+    bool Read(const std::string&, records::RecordedGame* game, std::string*) const override {
+        game->name = "Ana";
+        game->build = Build();
+        game->seconds = 60;
+        return true;
+    }
+    bool Play(const std::string&, std::int64_t* points, std::string* error) const override {
+        return play_(points, error);
+    }
+
+private:
+    Play_ play_;
+};
+
+bool Spin(std::int64_t*, std::string*) {
+    volatile unsigned long n = 0;
+    for (;;) n = n + 1;
+}
+
+// What a replay meets when it reaches outside: each gives errno as its points.
+bool ErrnoOf(bool failed, std::int64_t* points, std::string* error) {
+    if (!failed) {
+        *error = "it got through";
+        return false;
+    }
+    *points = errno;
+    return true;
+}
+
+TEST(ReplayLimits, AReplayReachesNothingAndIsStoppedByItsLimits) {
+    struct Case {
+        const char* what;
+        FakePlayer::Play_ play;
+        bool ok;
+        std::int64_t points;    // when ok
+        const char* error;      // part of the error when not
+        bool limitsMemory = false;
+    };
+    const Case cases[] = {
+        {"plays", [](std::int64_t* p, std::string*) { *p = 1234; return true; }, true, 1234, ""},
+        {"spins", Spin, false, 0, "processor-time limit"},
+        {"hangs", [](std::int64_t*, std::string*) -> bool {
+             for (;;) pause();
+         }, false, 0, "time limit"},
+        {"allocates without end",
+         [](std::int64_t* p, std::string*) -> bool {
+             std::vector<std::unique_ptr<char[]>> held;
+             for (;;) {
+                 held.emplace_back(new char[16 << 20]);
+                 std::fill_n(held.back().get(), 16 << 20, 'x');
+                 *p = static_cast<std::int64_t>(held.size());
+             }
+         },
+         false, 0, "memory", true},
+        {"opens a file",
+         [](std::int64_t* p, std::string* e) { return ErrnoOf(open("/etc/hostname", O_RDONLY) < 0, p, e); }, true,
+         EMFILE, ""},
+        {"creates a file",
+         [](std::int64_t* p, std::string* e) {
+             return ErrnoOf(open("/tmp/emberkeep-replay-escape", O_WRONLY | O_CREAT, 0600) < 0, p, e);
+         },
+         true, EMFILE, ""},
+        {"opens a socket",
+         [](std::int64_t* p, std::string* e) { return ErrnoOf(socket(AF_INET, SOCK_STREAM, 0) < 0, p, e); }, true,
+         EMFILE, ""},
+        {"raises its descriptor limit",
+         [](std::int64_t* p, std::string* e) {
+             const rlimit more{1024, 1024};
+             return ErrnoOf(setrlimit(RLIMIT_NOFILE, &more) != 0, p, e);
+         },
+         true, EPERM, ""},
+        {"looks for the server's descriptors",
+         [](std::int64_t* p, std::string*) {
+             *p = 0;
+             for (int fd = 4; fd < 4096; ++fd) *p += fcntl(fd, F_GETFD) >= 0;
+             return true;
+         },
+         true, 0, ""},
+        {"crashes", [](std::int64_t*, std::string*) -> bool { std::abort(); }, false, 0, "signal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.limitsMemory && kSanitized) {
+            // The sanitizers map terabytes of shadow memory: such a build
+            // plays without the memory limit, so this one is not tried.
+            continue;
+        }
+        const FakePlayer player(c.play);
+        records::ReplayLimits limits;
+        limits.cpu = std::chrono::seconds(1);
+        limits.wall = std::chrono::seconds(3);
+        limits.memoryBytes = 256ull << 20;
+        const records::ReplayVerifier verifier(player, limits);
+        const records::ReplayOutcome outcome = verifier.PlayInChild("");
+        EXPECT_EQ(outcome.ok, c.ok) << outcome.error;
+        EXPECT_FALSE(outcome.retry);
+        if (c.ok) EXPECT_EQ(outcome.points, c.points);
+        else EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+    }
+    EXPECT_NE(access("/tmp/emberkeep-replay-escape", F_OK), 0) << "a replay created a file";
+}
+
+std::string Metric(TestHttpClient& client, TestServer& server, const std::string& name) {
+    const std::string text = client.Get(server.Url("/metrics")).body;
+    const auto at = text.find("\n" + name + " ");
+    return at == std::string::npos ? "" : text.substr(at + name.size() + 2, text.find('\n', at + 1) - at - name.size() - 2);
+}
+
+class BusyServer : public ::testing::Test {
+protected:
+    void Start(std::chrono::seconds cpu, unsigned stopGraceSeconds) {
+        server_.Options().player = &spinner_;
+        server_.Options().replay.queue = 1;
+        server_.Options().replay.workers = 1;
+        server_.Options().replay.cpu = cpu;
+        server_.Options().replay.wall = cpu * 3;
+        server_.Options().stopGraceSeconds = stopGraceSeconds;
+        std::string error;
+        ASSERT_TRUE(server_.Start(&error)) << error;
+    }
+    // One replay playing and one waiting, each sent from a thread of its own.
+    void FillTheQueue(HttpReply* playing, HttpReply* queued) {
+        PostInBackground(playing);
+        ASSERT_TRUE(Eventually([&] { return Metric(client_, server_, "emberkeep_records_replays_playing") == "1"; }));
+        PostInBackground(queued);
+        ASSERT_TRUE(Eventually([&] { return Metric(client_, server_, "emberkeep_records_replays_queued") == "1"; }));
+    }
+    // Sends a recording from a thread of its own; its reply lands in `into`.
+    void PostInBackground(HttpReply* into) {
+        senders_.emplace_back([this, into] {
+            TestHttpClient client;
+            *into = client.Send("POST", server_.Url("/emberkeep/replay"), "game");
+        });
+    }
+    void JoinSenders() {
+        for (std::thread& t : senders_) t.join();
+        senders_.clear();
+    }
+    void TearDown() override { JoinSenders(); }
+
+    FakePlayer spinner_{Spin};
+    TestServer server_;
+    TestHttpClient client_;
+    std::vector<std::thread> senders_;
+};
+
+TEST_F(BusyServer, AFullQueueIsAnsweredWithRetryAfterAndEachReplayWithItsLimit) {
+    Start(std::chrono::seconds(1), 5);
+    HttpReply playing, queued;
+    FillTheQueue(&playing, &queued);
+
+    const HttpReply refused = client_.Send("POST", server_.Url("/emberkeep/replay"), "game");
+    EXPECT_EQ(refused.status, 503) << refused.body;
+    EXPECT_FALSE(refused.retryAfter.empty());
+
+    JoinSenders();
+    for (const HttpReply* reply : {&playing, &queued}) {
+        EXPECT_EQ(reply->status, 400) << reply->body;
+        EXPECT_NE(reply->body.find("processor-time limit"), std::string::npos) << reply->body;
+    }
+    EXPECT_TRUE(server_.Stored().empty());
+    const std::string text = client_.Get(server_.Url("/metrics")).body;
+    EXPECT_NE(text.find("emberkeep_records_requests_total{route=\"replay\",status=\"400\"} 2"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("emberkeep_records_requests_total{route=\"replay\",status=\"503\"} 1"), std::string::npos)
+        << text;
+}
+
+TEST_F(BusyServer, AStopAnswersTheReplaysStillPlayingOrWaiting) {
+    // Replays that would spin for a minute, and a stop that waits for no one.
+    Start(std::chrono::seconds(60), 0);
+    HttpReply playing, queued;
+    FillTheQueue(&playing, &queued);
+    server_.Stop();
+    JoinSenders();
+    for (const HttpReply* reply : {&playing, &queued}) {
+        // Told to come back later, not refused for the recording's sake
+        // (that would come only once its minute of processor time was up).
+        EXPECT_TRUE(reply->transferred) << reply->error;
+        EXPECT_EQ(reply->status, 503) << reply->body;
+    }
+}
+
+}  // namespace
