@@ -105,7 +105,9 @@ protected:
     void StartServer(TestServer& server, bool verify) {
         server.Options().player = &player_;
         server.Options().verify = verify;
-        server.Options().replay.cpu = std::chrono::seconds(10);
+        // Room for a slow build on a loaded machine; these games take well under a second.
+        server.Options().replay.cpu = std::chrono::seconds(30);
+        server.Options().replay.wall = std::chrono::seconds(120);
         std::string error;
         ASSERT_TRUE(server.Start(&error)) << error;
     }
@@ -310,13 +312,14 @@ TEST(ReplayLimits, AReplayReachesNothingAndIsStoppedByItsLimits) {
         std::int64_t points;    // when ok
         const char* error;      // part of the error when not
         bool limitsMemory = false;
+        bool hangs = false;
     };
     const Case cases[] = {
         {"plays", [](std::int64_t* p, std::string*) { *p = 1234; return true; }, true, 1234, ""},
         {"spins", Spin, false, 0, "processor-time limit"},
         {"hangs", [](std::int64_t*, std::string*) -> bool {
              for (;;) pause();
-         }, false, 0, "time limit"},
+         }, false, 0, "ran past its time limit", false, true},
         {"allocates without end",
          [](std::int64_t* p, std::string*) -> bool {
              std::vector<std::unique_ptr<char[]>> held;
@@ -363,7 +366,8 @@ TEST(ReplayLimits, AReplayReachesNothingAndIsStoppedByItsLimits) {
         const FakePlayer player(c.play);
         records::ReplayLimits limits;
         limits.cpu = std::chrono::seconds(1);
-        limits.wall = std::chrono::seconds(3);
+        // Only a replay that uses no processor time meets its wall time here.
+        limits.wall = std::chrono::seconds(c.hangs ? 1 : 60);
         limits.memoryBytes = 256ull << 20;
         const records::ReplayVerifier verifier(player, limits);
         const records::ReplayOutcome outcome = verifier.PlayInChild("");
@@ -388,7 +392,9 @@ protected:
         server_.Options().replay.queue = 1;
         server_.Options().replay.workers = 1;
         server_.Options().replay.cpu = cpu;
-        server_.Options().replay.wall = cpu * 3;
+        // Wall time to spare, so that a loaded machine still stops these on
+        // their processor time.
+        server_.Options().replay.wall = cpu * 60;
         server_.Options().stopGraceSeconds = stopGraceSeconds;
         std::string error;
         ASSERT_TRUE(server_.Start(&error)) << error;
@@ -404,6 +410,7 @@ protected:
     void PostInBackground(HttpReply* into) {
         senders_.emplace_back([this, into] {
             TestHttpClient client;
+            client.SetTimeoutMs(300000);
             *into = client.Send("POST", server_.Url("/emberkeep/replay"), "game");
         });
     }
