@@ -1,5 +1,6 @@
 #include "app/GameReplayPlayer.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/Recorder.h"
@@ -37,7 +38,9 @@ bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game
         if (key != Prefs::nombre) continue;
         if (const std::string* name = std::get_if<std::string>(&value)) game->name = *name;
     }
-    game->seconds = parsed.actions.back().time;
+    // The game runs until its latest action, whatever order the lines come in.
+    game->seconds = 0;
+    for (const ScriptAction& action : parsed.actions) game->seconds = std::max(game->seconds, action.time);
     return true;
 }
 

@@ -211,6 +211,14 @@ TEST_F(ReplayServer, RecordingsThatCannotBePlayedAreRefusedWithTheirReason) {
                     return true;
                 }),
          400, "longer than an hour"},
+        {"an action past an hour before an early quit",
+         Edited(text,
+                [](std::string& line) {
+                    if (line.find(" quit") == std::string::npos) return false;
+                    line = "3700 dump\n" + line;
+                    return true;
+                }),
+         400, "longer than an hour"},
     };
     TestServer server;
     StartServer(server, true);
