@@ -4,10 +4,26 @@
 #include <string_view>
 
 #include "RecordsEndpoint.h"
+#include "ReplayEndpoint.h"
+#include "ReplayVerifier.h"
 #include "ServerExchange.h"
 #include "SqliteRecordStore.h"
+#include "VerifiedScores.h"
 
-// One GET to the embedded table. Its visible state changes only in Poll, on
+namespace {
+
+// The game's own table plays one recorded game at a time, a few waiting: one
+// player sends one at the end of a game, and a few more after being offline.
+records::ReplayLimits EmbeddedLimits() {
+    records::ReplayLimits limits;
+    limits.queue = 8;
+    limits.workers = 1;
+    return limits;
+}
+
+}  // namespace
+
+// One request to the embedded table. Its visible state changes only in Poll, on
 // the frame's thread; the answer is handed over under a lock from whichever
 // thread the store finished on.
 class EmbeddedRecordsClient::Exchange : public HttpRequest {
@@ -49,15 +65,30 @@ private:
     std::optional<records::ServerResponse> answer_;
 };
 
-std::unique_ptr<EmbeddedRecordsClient> EmbeddedRecordsClient::Open(const std::string& path, std::string* error) {
+std::unique_ptr<EmbeddedRecordsClient> EmbeddedRecordsClient::Open(const std::string& path, std::string* error,
+                                                                   const records::ReplayPlayer* player) {
     auto store = std::make_unique<records::SqliteRecordStore>(path);
     if (!store->Open(error)) return nullptr;
-    return std::unique_ptr<EmbeddedRecordsClient>(new EmbeddedRecordsClient(std::move(store)));
+    std::unique_ptr<records::VerifiedScores> verified;
+    if (player) {
+        verified = std::make_unique<records::SqliteVerifiedScores>(path);
+        if (!verified->Open(error)) {
+            store->Close();
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<EmbeddedRecordsClient>(
+        new EmbeddedRecordsClient(std::move(store), std::move(verified), player));
 }
 
-EmbeddedRecordsClient::EmbeddedRecordsClient(std::unique_ptr<records::RecordStore> store)
+EmbeddedRecordsClient::EmbeddedRecordsClient(std::unique_ptr<records::RecordStore> store,
+                                             std::unique_ptr<records::VerifiedScores> verified,
+                                             const records::ReplayPlayer* player)
     : store_(std::move(store)),
-      endpoint_(std::make_unique<records::RecordsEndpoint>(*store_)),
+      verified_(std::move(verified)),
+      endpoint_(std::make_unique<records::RecordsEndpoint>(*store_, verified_.get())),
+      verifier_(player ? std::make_unique<records::ReplayVerifier>(*player, EmbeddedLimits()) : nullptr),
+      replays_(player ? std::make_unique<records::ReplayEndpoint>(*player, *verifier_, *verified_, *store_) : nullptr),
       worker_([this] { Work(); }) {}
 
 EmbeddedRecordsClient::~EmbeddedRecordsClient() {
@@ -67,6 +98,10 @@ EmbeddedRecordsClient::~EmbeddedRecordsClient() {
     }
     wake_.notify_all();
     worker_.join();
+    // A replay still being played is stopped, and one waiting is answered as
+    // refused; either is sent again by the game later.
+    replays_.reset();
+    verifier_.reset();
     // Every write that was asked for has been handed to the store; closing it
     // commits what it still holds.
     store_->Close();
@@ -74,7 +109,15 @@ EmbeddedRecordsClient::~EmbeddedRecordsClient() {
         if (!exchange->Collect()) exchange->Fail("cancelled");
 }
 
-std::shared_ptr<HttpRequest> EmbeddedRecordsClient::Get(const std::string& url) {
+std::shared_ptr<HttpRequest> EmbeddedRecordsClient::Get(const std::string& url) { return Ask("GET", url, {}); }
+
+std::shared_ptr<HttpRequest> EmbeddedRecordsClient::Post(const std::string& url, const std::string& body,
+                                                         const std::string&) {
+    return Ask("POST", url, body);
+}
+
+std::shared_ptr<HttpRequest> EmbeddedRecordsClient::Ask(const std::string& method, const std::string& url,
+                                                        std::string body) {
     auto exchange = std::make_shared<Exchange>();
     pending_.push_back(exchange);
     const std::string_view base(kBaseUrl);
@@ -84,12 +127,18 @@ std::shared_ptr<HttpRequest> EmbeddedRecordsClient::Get(const std::string& url) 
         return exchange;
     }
     records::ServerRequest request;
-    request.method = "GET";
+    request.method = method;
     request.target = url.size() > base.size() ? url.substr(base.size()) : "/";
-    Post([this, exchange, request = std::move(request)] {
-        endpoint_->Handle(request, [exchange](records::ServerResponse response) {
-            exchange->Deliver(std::move(response));
-        });
+    request.hasBody = method == "POST";
+    request.body = std::move(body);
+    const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
+    const bool replay = replays_ && path == records::ReplayEndpoint::kPath;
+    Queue([this, exchange, replay, request = std::move(request)] {
+        auto answer = [exchange](records::ServerResponse response) { exchange->Deliver(std::move(response)); };
+        if (replay)
+            replays_->Handle(request, answer);
+        else
+            endpoint_->Handle(request, answer);
     });
     return exchange;
 }
@@ -98,7 +147,7 @@ void EmbeddedRecordsClient::Poll() {
     std::erase_if(pending_, [](const std::shared_ptr<Exchange>& exchange) { return exchange->Collect(); });
 }
 
-void EmbeddedRecordsClient::Post(std::function<void()> job) {
+void EmbeddedRecordsClient::Queue(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));

@@ -13,6 +13,10 @@
 namespace records {
 class RecordStore;
 class RecordsEndpoint;
+class ReplayEndpoint;
+class ReplayPlayer;
+class ReplayVerifier;
+class VerifiedScores;
 }  // namespace records
 
 // The game's own records table, asked in-process. A GET for an address under
@@ -20,14 +24,21 @@ class RecordsEndpoint;
 // routing, checks and answers), without a socket: the game needs no server
 // library to keep its own table. The store's work runs on a thread of this
 // client, so a slow disk never costs a frame; answers are picked up by Poll.
+//
+// Given a replay player, the table verifies as a records server run with
+// --verify does: a recorded game POSTed to /emberkeep/replay is played again
+// in a child process and its score entered, and a claimed score is stored
+// only up to the name's verified best.
 class EmbeddedRecordsClient : public HttpClient {
 public:
     // What the records screen is given as the table's address.
     static constexpr const char* kBaseUrl = "http://records.embedded";
 
     // Opens (or creates) the SQLite table at `path`; null with a one-line
-    // reason in `error` when it cannot.
-    static std::unique_ptr<EmbeddedRecordsClient> Open(const std::string& path, std::string* error);
+    // reason in `error` when it cannot. `player` (kept, not owned) plays the
+    // recorded games; without one the table stores what is claimed.
+    static std::unique_ptr<EmbeddedRecordsClient> Open(const std::string& path, std::string* error,
+                                                       const records::ReplayPlayer* player = nullptr);
     // Answers what was already asked, then closes the table; requests still
     // held and not yet polled report "cancelled".
     ~EmbeddedRecordsClient() override;
@@ -35,17 +46,24 @@ public:
     EmbeddedRecordsClient& operator=(const EmbeddedRecordsClient&) = delete;
 
     std::shared_ptr<HttpRequest> Get(const std::string& url) override;
+    std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& body,
+                                      const std::string& contentType) override;
     void Poll() override;
 
 private:
     class Exchange;
 
-    EmbeddedRecordsClient(std::unique_ptr<records::RecordStore> store);
-    void Post(std::function<void()> job);
+    EmbeddedRecordsClient(std::unique_ptr<records::RecordStore> store,
+                          std::unique_ptr<records::VerifiedScores> verified, const records::ReplayPlayer* player);
+    std::shared_ptr<HttpRequest> Ask(const std::string& method, const std::string& url, std::string body);
+    void Queue(std::function<void()> job);
     void Work();
 
     std::unique_ptr<records::RecordStore> store_;
+    std::unique_ptr<records::VerifiedScores> verified_;
     std::unique_ptr<records::RecordsEndpoint> endpoint_;
+    std::unique_ptr<records::ReplayVerifier> verifier_;
+    std::unique_ptr<records::ReplayEndpoint> replays_;
     std::vector<std::shared_ptr<Exchange>> pending_;
 
     std::mutex mutex_;

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-// One GET in flight. Its state changes only inside HttpClient::Poll, which the
+// One request (a GET or a POST) in flight. Its state changes only inside HttpClient::Poll, which the
 // frame loop calls once per frame on the main thread, so a routine can poll it.
 class HttpRequest {
 public:
@@ -21,6 +21,10 @@ public:
     virtual ~HttpClient() = default;
     // Starts a GET and returns at once; never blocks the frame.
     virtual std::shared_ptr<HttpRequest> Get(const std::string& url) = 0;
+    // Starts a POST of `body`, sent with the header Content-Type: `contentType`;
+    // returns at once, and is polled and answered as a GET is.
+    virtual std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& body,
+                                              const std::string& contentType) = 0;
     // Advances the transfers; called once per frame.
     virtual void Poll() = 0;
     // Percent-encodes one query value (UTF-8 bytes; unreserved characters kept).

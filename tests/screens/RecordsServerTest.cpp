@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "RecordsServer.h"
+#include "app/GameReplayPlayer.h"
+#include "app/Recorder.h"
+#include "app/Script.h"
 #include "ScreensGame.h"
 #include "platform/HttpClient.h"
 #include "platform/sdl/CurlHttpClient.h"
@@ -80,3 +83,46 @@ TEST(RecordsServer, AccentedNamesTravelBothWaysAndTheOwnEntryIsSkipped) {
     server.Stop();
 }
 }  // namespace
+
+TEST(RecordsServer, ARecordedGamePostedOverHttpIsPlayedAgainOrRefused) {
+    ServerFolder folder;
+    GameReplayPlayer player;
+    records::ServerOptions options;
+    options.dbPath = folder.File("records.db");
+    options.accessLog = false;
+    options.threads = 1;
+    options.player = &player;
+    options.verify = true;
+    records::RecordsServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    // Half a second of the presentation, then a quit: nothing scored.
+    auto game = [](const std::string& build) {
+        return "# emberkeep recorded game\n# version " EMBERKEEP_VERSION "\n# build " + build +
+               "\n# seed 3\n# dt " + Script::Exact(1.0f / 60.0f) + "\n# setting nombre text \"Ana\"\n0.5 quit\n";
+    };
+    struct Case {
+        std::string body;
+        long status;
+        std::string starts;
+    } cases[] = {
+        {game(Recorder::BuildName()), 200, "verified_0\n"},
+        {"no recorded game here\n", 400, "not a recorded game"},
+        {game("another compiler"), 409, "the game was recorded by build"},
+    };
+    CurlHttpClient http;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 40));
+        auto r = http.Post(server.BaseUrl() + "/emberkeep/replay", c.body, "text/plain; charset=utf-8");
+        for (int i = 0; i < 2000 && !r->IsDone(); ++i) {
+            http.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(r->IsDone());
+        EXPECT_EQ(r->Status(), c.status) << r->Body();
+        EXPECT_EQ(r->Succeeded(), c.status == 200) << r->Error();
+        EXPECT_EQ(r->Body().rfind(c.starts, 0), 0u) << r->Body();
+    }
+    server.Stop();
+}

@@ -32,6 +32,18 @@ std::string OneLine(std::string text) {
 class CurlHttpClient::Transfer : public HttpRequest {
 public:
     explicit Transfer(std::size_t bodyLimit) : bodyLimit_(bodyLimit) {}
+    // A POST: the body is sent from this copy, which lives as long as the transfer.
+    Transfer(std::size_t bodyLimit, std::string upload, const std::string& contentType)
+        : bodyLimit_(bodyLimit), upload_(std::move(upload)), post_(true) {
+        headers_ = curl_slist_append(nullptr, ("Content-Type: " + OneLine(contentType)).c_str());
+        // No "Expect: 100-continue" round trip before the body.
+        if (headers_) {
+            if (curl_slist* more = curl_slist_append(headers_, "Expect:")) headers_ = more;
+        }
+    }
+    ~Transfer() override { curl_slist_free_all(headers_); }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
 
     bool IsDone() const override { return done_; }
     bool Succeeded() const override { return done_ && error_.empty(); }
@@ -48,6 +60,9 @@ private:
     std::string ErrorFor(CURLcode result) const;
 
     std::size_t bodyLimit_;
+    std::string upload_;
+    bool post_ = false;
+    curl_slist* headers_ = nullptr;
     std::string body_;
     bool tooLarge_ = false;
     bool done_ = false;
@@ -80,6 +95,13 @@ CURLcode CurlHttpClient::Transfer::Configure(CURL* easy, const std::string& url)
     // The game has other threads; curl must not touch signal handlers.
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_USERAGENT, "Emberkeep");
+    if (post_) {
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload_.size()));
+        set(CURLOPT_POSTFIELDS, upload_.data());
+        if (headers_) set(CURLOPT_HTTPHEADER, headers_);
+        // A redirect after a POST may not turn it into a GET that drops the body.
+        set(CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    }
 #if LIBCURL_VERSION_NUM >= 0x075700
     // Removing a transfer whose name lookup is still running would otherwise wait
     // for the resolver thread, and quitting the game must not wait on DNS.
@@ -139,7 +161,15 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 std::shared_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url) {
-    auto transfer = std::make_shared<Transfer>(bodyLimit_);
+    return Start(std::make_shared<Transfer>(bodyLimit_), url);
+}
+
+std::shared_ptr<HttpRequest> CurlHttpClient::Post(const std::string& url, const std::string& body,
+                                                  const std::string& contentType) {
+    return Start(std::make_shared<Transfer>(bodyLimit_, body, contentType), url);
+}
+
+std::shared_ptr<HttpRequest> CurlHttpClient::Start(std::shared_ptr<Transfer> transfer, const std::string& url) {
     CURL* easy = multi_ ? curl_easy_init() : nullptr;
     if (!easy) {
         transfer->Fail("HTTP is not available");

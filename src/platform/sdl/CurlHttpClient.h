@@ -8,7 +8,7 @@
 
 #include "platform/HttpClient.h"
 
-// GETs over libcurl's multi interface. Poll() moves every transfer forward
+// GETs and POSTs over libcurl's multi interface. Poll() moves every transfer forward
 // without waiting on the network, so a slow or dead server never costs a frame.
 class CurlHttpClient : public HttpClient {
 public:
@@ -22,10 +22,14 @@ public:
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     std::shared_ptr<HttpRequest> Get(const std::string& url) override;
+    std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& body,
+                                      const std::string& contentType) override;
     void Poll() override;
 
 private:
     class Transfer;
+
+    std::shared_ptr<HttpRequest> Start(std::shared_ptr<Transfer> transfer, const std::string& url);
 
     void Finish(CURL* easy, CURLcode result);
 
