@@ -10,6 +10,7 @@
 #include "app/EmbeddedRecordsClient.h"
 #include "app/Presenter.h"
 #include "app/Recorder.h"
+#include "app/ReplayOutbox.h"
 #include "app/ScriptRunner.h"
 #include "platform/AdvertSdk.h"
 #include "platform/Canvas.h"
@@ -17,6 +18,9 @@
 #include "platform/Random.h"
 #include "platform/RecordingAndroidBridge.h"
 #include "platform/Time.h"
+#include "ReplayEndpoint.h"
+#include "game/GameControl.h"
+#include "services/Prefs.h"
 #include "scene/GameSceneBuilder.h"
 #include "services/Publicidad.h"
 #include "screens/CanvasRecords.h"
@@ -78,6 +82,10 @@ AdvertSdk* GameRun::ads() { return ads_.get(); }
 void GameRun::StartRecords() {
     recordsUrl_ = setup_.recordsUrl;
     if (!setup_.network) return;
+    if (setup_.http) {
+        http_ = setup_.http;
+        return;
+    }
     if (!setup_.recordsUrl.empty() || !setup_.embeddedRecords || setup_.dataDir.empty()) {
         http_ = std::make_unique<CurlHttpClient>();
         return;
@@ -85,7 +93,7 @@ void GameRun::StartRecords() {
     // No shared table given: the game keeps its own and asks it in-process,
     // through the same client interface as a table over the network.
     std::string error;
-    http_ = EmbeddedRecordsClient::Open(setup_.dataDir + "/records.db", &error);
+    http_ = EmbeddedRecordsClient::Open(setup_.dataDir + "/records.db", &error, &replayPlayer_);
     if (!http_) {
         std::cerr << "emberkeep: the local records table is not available: " << error << "\n";
         http_ = std::make_unique<CurlHttpClient>();
@@ -124,9 +132,13 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     device_->language = setup_.language;
     audio_ = AudioRecorder(setup_.mixer);
     StartRecords();
+    if (http_ && !recordsUrl_.empty() && !setup_.dataDir.empty())
+        outbox_ = std::make_unique<ReplayOutbox>(setup_.dataDir + "/replays", *http_,
+                                                 recordsUrl_ + std::string(records::ReplayEndpoint::kPath));
+    bestKept_ = Prefs::BestScore(*store_);
     ads_ = std::make_unique<HouseAdverts>(setup_.adverts);
     Random::InitState(setup_.seed);
-    if (setup_.record) StartRecording();
+    if (setup_.record || outbox_) StartRecording();
 
     Services services;
     services.store = store_.get();
@@ -154,6 +166,10 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     for (Canvas* c : scene_->ui.canvases()) c->SetScreenSize(setup_.width, setup_.height);
     // After the build, which puts the class-wide fields back to their defaults.
     CanvasRecords::baseUrl = recordsUrl_;
+    if (outbox_) {
+        CanvasRecords::sendFirst = [this] { outbox_->SendPending(); };
+        CanvasRecords::stillSending = [this] { return outbox_->sending(); };
+    }
     if (!setup_.script.empty()) {
         runner_ = std::make_unique<ScriptRunner>(*this, std::move(setup_.script), out());
         runner_->windowRun = setup_.windowRun;
@@ -164,7 +180,11 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
 }
 
 void GameRun::StartRecording() {
-    recorder_ = std::make_unique<Recorder>(*setup_.record);
+    recorder_ = std::make_unique<Recorder>(setup_.record);
+    // What the table would refuse is not worth keeping: a recording past its
+    // size or its length of game time is let go, and the run's later bests
+    // are not sent.
+    if (outbox_) recorder_->KeepText(records::ReplayEndpoint::kMaxBodyBytes, records::ReplayEndpoint::kMaxGameSeconds);
     Recorder::Header h;
     h.seed = setup_.seed;
     h.dt = setup_.dt;
@@ -287,6 +307,7 @@ void GameRun::Step(const std::function<void()>& input) {
     audio_.frameTime = setup_.dt;
     scene_->Step(setup_.dt, [&] {
         if (http_) http_->Poll();
+        if (outbox_) outbox_->Poll();
         ads_->Update();
         // The player's input reaches the game from its second step: until the
         // first step's Start hooks have run, the panels and the game's function
@@ -304,6 +325,21 @@ void GameRun::Step(const std::function<void()>& input) {
     });
     audio_.Update();
     ++steps_;
+    if (outbox_) KeepNewBest();
+}
+
+void GameRun::KeepNewBest() {
+    // The step a game ends in stores a new best; the recording up to that
+    // step's end replays to the same score.
+    const bool over = GameControl::estado == GameControl::Estado::gameover;
+    const bool ended = over && !wasOver_;
+    wasOver_ = over;
+    if (!ended || GameControl::puntos <= bestKept_ || Prefs::BestScore(*store_) != GameControl::puntos) return;
+    bestKept_ = GameControl::puntos;
+    const std::string text = recorder_ ? recorder_->TextEndingNow() : std::string();
+    if (text.empty()) return;  // too long or too big to be played again
+    std::string error;
+    if (!outbox_->Keep(text, &error)) std::cerr << "emberkeep: the recorded game is not kept: " << error << "\n";
 }
 
 bool GameRun::Finished() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameReplayPlayer.h"
 #include "app/Script.h"
 #include "platform/AudioRecorder.h"
 #include "platform/InputRouter.h"
@@ -22,6 +23,7 @@ class HttpClient;
 class KeyValueStore;
 class Presenter;
 class Recorder;
+class ReplayOutbox;
 class ScriptRunner;
 
 // What a run is made of; the app fills it from the command line, tests and
@@ -41,6 +43,8 @@ struct RunSetup {
     // A real HTTP client, polled every step; off only where a run must not
     // reach the network at all.
     bool network = true;
+    // A client of the caller's in place of the run's own (with recordsUrl).
+    std::shared_ptr<HttpClient> http;
     HouseAdverts::Timing adverts{1.0f, 2.0f};
     int width = 1280, height = 720;
     // The desktop's device and mixer; null for a headless run.
@@ -54,6 +58,9 @@ struct RunSetup {
     // Ends the run at this game time.
     std::optional<double> seconds;
     // Where the run is recorded as it goes (a script that reproduces it).
+    // With a records table and a data folder the run is also recorded in
+    // memory, and a game that ends with a new best is kept in the data
+    // folder's replays/ and sent to the table to be played again.
     std::ostream* record = nullptr;
     // A replay: the script's quit prints a dump first.
     bool dumpAtQuit = false;
@@ -115,6 +122,8 @@ public:
     void Record(const ScriptAction& a);
     // The recording's last line, at the time of the last step.
     void EndRecording();
+    // The recorded games waiting for the table; null when none are kept.
+    ReplayOutbox* outbox() { return outbox_.get(); }
 
     // Ends the run after the current step (the window was closed).
     void Stop() { stopped_ = true; }
@@ -127,13 +136,18 @@ private:
     bool OpenStore(const std::string& dir, std::string& error);
     void StartRecording();
     void StartRecords();
+    void KeepNewBest();
 
     RunSetup setup_;
     HeadlessDevice headless_;
     std::unique_ptr<RecordingDevice> device_;
     AudioRecorder audio_;
     std::shared_ptr<KeyValueStore> store_;
-    std::unique_ptr<HttpClient> http_;
+    // Plays recorded games again for the game's own table; outlives it.
+    GameReplayPlayer replayPlayer_;
+    std::shared_ptr<HttpClient> http_;
+    // Recorded games that reached a new best, until the table has played them.
+    std::unique_ptr<ReplayOutbox> outbox_;
     std::unique_ptr<AndroidBridge> bridge_;
     std::unique_ptr<HouseAdverts> ads_;
     std::unique_ptr<Scene> scene_;
@@ -145,6 +159,8 @@ private:
     std::string recordsUrl_;
     std::string error_;
     std::uint64_t steps_ = 0;
+    int bestKept_ = 0;     // the best score when the run started, or its last recorded game
+    bool wasOver_ = false; // the game was over at the last step
     bool quit_ = false;
     bool stopped_ = false;
 };

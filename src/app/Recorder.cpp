@@ -34,9 +34,39 @@ std::string Recorder::BuildName() {
 }
 
 void Recorder::Line(const std::string& text) {
-    // Flushed line by line: a run that ends badly still leaves what it played.
-    out_ << text << '\n';
-    out_.flush();
+    if (out_) {
+        // Flushed line by line: a run that ends badly still leaves what it played.
+        *out_ << text << '\n';
+        out_->flush();
+    }
+    if (!keep_) return;
+    if (text_.size() + text.size() + 1 > keepBytes_ || Time::time > keepSeconds_) {
+        Drop();
+        return;
+    }
+    text_ += text;
+    text_ += '\n';
+}
+
+void Recorder::KeepText(std::size_t bytes, double seconds) {
+    keep_ = true;
+    keepBytes_ = bytes;
+    keepSeconds_ = seconds;
+}
+
+void Recorder::Drop() {
+    keep_ = false;
+    std::string().swap(text_);
+}
+
+std::string Recorder::TextEndingNow() const {
+    if (!keep_ || ended_ || Time::time > keepSeconds_) return {};
+    ScriptAction quit;
+    quit.kind = ScriptAction::Kind::Quit;
+    quit.time = Time::time;
+    std::string line = Script::Format(quit);
+    if (text_.size() + line.size() + 1 > keepBytes_) return {};
+    return text_ + line + '\n';
 }
 
 void Recorder::WriteHeader(const Header& h, const KeyValueStore& settings) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -20,7 +21,16 @@ public:
         int width = 0, height = 0;
         bool window = false;  // adverts as on the desktop: the player closes them
     };
-    explicit Recorder(std::ostream& out) : out_(out) {}
+    // Writes to `out` as it goes (null: nowhere but the copy below).
+    explicit Recorder(std::ostream* out) : out_(out) {}
+    // Also keeps the text in memory, for as long as it stays within `bytes`
+    // and `seconds` of game time; past either the copy is let go for good.
+    void KeepText(std::size_t bytes, double seconds);
+    bool keepingText() const { return keep_; }
+    // The kept text so far with a `quit` at the current step: a whole
+    // recorded game that ends now. Empty when no copy is kept.
+    std::string TextEndingNow() const;
+
     void WriteHeader(const Header& h, const KeyValueStore& settings);
     // At the current step's time.
     void Write(ScriptAction a);
@@ -32,6 +42,11 @@ public:
 
 private:
     void Line(const std::string& text);
-    std::ostream& out_;
+    void Drop();
+    std::ostream* out_;
     bool ended_ = false;
+    bool keep_ = false;
+    std::size_t keepBytes_ = 0;
+    double keepSeconds_ = 0;
+    std::string text_;
 };

@@ -28,6 +28,8 @@ void MoveToward(Text* label, Vec3 target, float t) {
 void CanvasRecords::ResetClassState() {
     Instance = nullptr;
     baseUrl.clear();
+    sendFirst = nullptr;
+    stillSending = nullptr;
 }
 
 void CanvasRecords::Awake() { Instance = this; }
@@ -85,6 +87,13 @@ Routine CanvasRecords::GetDatos() {
     const std::string nombre = store().GetString(Prefs::nombre);
     const int best = Prefs::BestScore(store());
     if (tx_avisos) tx_avisos->text.clear();
+    if (sendFirst) {
+        sendFirst();
+        while (stillSending && stillSending()) {
+            co_await NextFrame();
+            if (mine != peticion_) co_return;  // a newer press waits for them itself
+        }
+    }
     std::string error;
     std::shared_ptr<HttpRequest> request = respuesta = Enviar(nombre, best, error);
     // Even a request that could not go out fails on a later frame, as any other does.

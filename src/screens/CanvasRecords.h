@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ public:
     static inline CanvasRecords* Instance = nullptr;
     // The records server: scheme, host and optional port, set by the app.
     static inline std::string baseUrl;
+    // Set by the app: sends what must reach the table before it is asked (the
+    // recorded games it has yet to play again), and says whether any is still
+    // on its way; the table's request waits for them, a frame at a time.
+    static inline std::function<void()> sendFirst;
+    static inline std::function<bool()> stillSending;
     static void ResetClassState();
 
     void Awake() override;

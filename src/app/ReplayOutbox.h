@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+class HttpClient;
+class HttpRequest;
+
+// Recorded games waiting for the records table to play them again. Each is a
+// file in its own folder until the table has answered for it: a verified
+// score or a refusal ends it; a failure to reach the table, or a table too
+// busy to play it, leaves it for the next try. Nothing here waits on the
+// network: sends go out in the background and Poll picks up the answers.
+class ReplayOutbox {
+public:
+    // `folder` holds the pending files; `url` is where they are POSTed.
+    ReplayOutbox(std::string folder, HttpClient& http, std::string url);
+
+    // Writes a recorded game as a pending file (whole, then renamed into
+    // place, so a crash never leaves half of one) and sends it. False with a
+    // one-line reason when it cannot be written.
+    bool Keep(const std::string& text, std::string* error);
+    // Sends every pending file that is not already on its way.
+    void SendPending();
+    // Handles the answers that have come; called once a step.
+    void Poll();
+    // Whether a send is still waiting for its answer.
+    bool sending() const { return !sending_.empty(); }
+    const std::string& folder() const { return folder_; }
+
+    // What an answer means for its file.
+    enum class Outcome { Verified, Refused, Retry };
+    static Outcome Judge(const HttpRequest& answer);
+
+private:
+    struct Send {
+        std::string path;
+        std::shared_ptr<HttpRequest> request;
+    };
+    void Start(const std::string& path);
+
+    std::string folder_;
+    HttpClient& http_;
+    std::string url_;
+    std::vector<Send> sending_;
+    unsigned counter_ = 0;
+};

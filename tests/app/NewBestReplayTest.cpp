@@ -1,0 +1,314 @@
+// A game that ends with a new best keeps its recording in the data folder and
+// sends it to the records table to be played again; the file stays until the
+// table has answered for it, and the records button sends what is left before
+// it asks for the table.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/EmbeddedRecordsClient.h"
+#include "app/GameReplayPlayer.h"
+#include "app/GameRun.h"
+#include "app/Replay.h"
+#include "app/ReplayOutbox.h"
+#include "game/GameControl.h"
+#include "platform/HttpClient.h"
+#include "platform/MemoryStore.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataFolder {
+public:
+    DataFolder() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("ek-new-best-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string path() const { return path_.string(); }
+    std::vector<std::string> Replays() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (fs::directory_iterator it(path_ / "replays", ec), end; !ec && it != end; it.increment(ec))
+            out.push_back(it->path().string());
+        return out;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A records table the test answers by hand. Answers given reach the game at
+// its next poll, as a network's would.
+class HandTable : public HttpClient {
+public:
+    class Request : public HttpRequest {
+    public:
+        bool IsDone() const override { return done; }
+        bool Succeeded() const override { return done && error.empty(); }
+        std::string Error() const override { return error; }
+        std::string Body() const override { return body; }
+        long Status() const override { return status; }
+        bool done = false;
+        long status = 0;
+        std::string body, error;
+    };
+    struct Call {
+        std::string method, url, body;
+        std::shared_ptr<Request> request;
+        std::shared_ptr<Request> answer;  // handed over at the next poll
+    };
+
+    std::shared_ptr<HttpRequest> Get(const std::string& url) override { return Add("GET", url, ""); }
+    std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& body, const std::string&) override {
+        return Add("POST", url, body);
+    }
+    void Poll() override {
+        for (Call& c : calls)
+            if (c.answer) *c.request = *std::exchange(c.answer, nullptr);
+    }
+
+    // status 0: the server cannot be reached.
+    void Answer(std::size_t i, long status, const std::string& body) {
+        auto a = std::make_shared<Request>();
+        a->done = true;
+        a->status = status;
+        a->body = body;
+        if (status == 0) a->error = "Could not connect to server";
+        else if (status >= 400) a->error = "HTTP " + std::to_string(status);
+        calls.at(i).answer = a;
+    }
+    std::vector<Call> calls;
+
+private:
+    std::shared_ptr<HttpRequest> Add(const std::string& method, const std::string& url, const std::string& body) {
+        auto r = std::make_shared<Request>();
+        calls.push_back({method, url, body, r, nullptr});
+        return r;
+    }
+};
+
+// A run of the game with a data folder, as the app starts one.
+struct DataRun {
+    DataRun(const DataFolder& folder, std::shared_ptr<HttpClient> http, bool autopilot) {
+        store->SetInt("MostrarAlInicio", 0);
+        store->SetString("nombre", "Ana");
+        RunSetup setup;
+        setup.seed = 7;
+        setup.systemLanguage = SystemLanguage::English;
+        setup.store = store;
+        setup.dataDir = folder.path();
+        setup.autopilot = autopilot;
+        setup.out = &dumps;
+        if (http) {
+            setup.http = std::move(http);
+            setup.recordsUrl = "http://table.test";
+        } else {
+            setup.embeddedRecords = true;
+        }
+        std::string error;
+        if (!game.Start(std::move(setup), error)) throw std::runtime_error(error);
+    }
+    template <typename F>
+    bool StepUntil(F&& done, double seconds) {
+        const double end = Time::time + seconds;
+        while (!done()) {
+            if (Time::time >= end) return false;
+            game.Step();
+        }
+        return true;
+    }
+    void Tap(const std::string& name) {
+        auto found = game.scene().FindAll(name);
+        ASSERT_EQ(found.size(), 1u) << name;
+        game.Step([&] { game.scene().ui.Tap(*found.front(), 1); });
+    }
+    std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
+    std::ostringstream dumps;
+    GameRun game;
+};
+
+bool Over() { return GameControl::estado == GameControl::Estado::gameover; }
+
+// A quick game for the hand-answered table: its clock is cut short and it is
+// given its points, which the table here does not check.
+void QuickNewBest(DataRun& run) {
+    ASSERT_TRUE(run.StepUntil([] { return GameControl::estado == GameControl::Estado::inicio; }, 12));
+    run.StepUntil([] { return false; }, 1);  // the menu's slide
+    run.Tap("BtPlay");
+    ASSERT_TRUE(run.StepUntil([] { return GameControl::estado == GameControl::Estado::play; }, 20));
+    GameControl::tiempo = 0.1f;
+    GameControl::puntos = 1500;
+    ASSERT_TRUE(run.StepUntil(Over, 5));
+}
+
+std::string Table(EmbeddedRecordsClient& table, const std::string& name, int points) {
+    auto r = table.Get(std::string(EmbeddedRecordsClient::kBaseUrl) + "/emberkeep/consultar.php?nombre=" + name +
+                       "&puntos=" + std::to_string(points));
+    for (int i = 0; i < 1000 && !r->IsDone(); ++i) {
+        table.Poll();
+        if (!r->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(r->Succeeded()) << r->Error();
+    return r->Body();
+}
+
+}  // namespace
+
+TEST(NewBestReplay, AnAutopilotGameIsVerifiedByTheGamesOwnTableAndItsFileReplaysToTheScore) {
+    DataFolder folder;
+    std::string text;
+    int reached = 0;
+    {
+        DataRun run(folder, nullptr, true);
+        ASSERT_NE(run.game.outbox(), nullptr);
+        ASSERT_TRUE(run.StepUntil(Over, 3000)) << "the pilot's game did not end: " << static_cast<int>(GameControl::estado) << " tiempo=" << GameControl::tiempo << " puntos=" << GameControl::puntos << " t=" << Time::time << " steps=" << run.game.steps() << run.dumps.str().substr(0, 3000);
+        reached = GameControl::puntos;
+        ASSERT_GT(reached, 0) << "the pilot burnt nothing";
+        EXPECT_EQ(run.store->GetInt("best_score"), reached);
+        // Written at the step the game ended, before any answer.
+        auto files = folder.Replays();
+        ASSERT_EQ(files.size(), 1u);
+        text = ReadAll(files[0]);
+        EXPECT_EQ(text.rfind("# emberkeep recorded game\n", 0), 0u);
+        EXPECT_NE(text.find("# setting nombre text \"Ana\""), std::string::npos);
+        // Played again in a child process while the game goes on.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (run.game.outbox()->sending() && std::chrono::steady_clock::now() < deadline) {
+            run.game.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(run.game.outbox()->sending());
+        EXPECT_TRUE(folder.Replays().empty()) << "the verified recording was left behind";
+    }
+    auto table = EmbeddedRecordsClient::Open(folder.path() + "/records.db", nullptr, nullptr);
+    ASSERT_TRUE(table);
+    const std::string entry = "Ana_" + std::to_string(reached) + "_";
+    EXPECT_EQ(Table(*table, "Bea", 0).rfind(entry, 0), 0u);
+    table.reset();
+
+    // A claim above what was verified is answered, not stored.
+    GameReplayPlayer player;
+    auto verifying = EmbeddedRecordsClient::Open(folder.path() + "/records.db", nullptr, &player);
+    ASSERT_TRUE(verifying);
+    Table(*verifying, "Ana", reached + 5000);
+    Table(*verifying, "Cid", 999999);
+    const std::string after = Table(*verifying, "Bea", 0);
+    EXPECT_EQ(after.rfind(entry, 0), 0u) << after;
+    EXPECT_EQ(after.find("Cid_999999"), std::string::npos) << after;
+    verifying.reset();
+
+    // Last: it takes the game's class-wide state over.
+    Replay::Result replay = Replay::Run(text);
+    ASSERT_TRUE(replay.ok) << replay.error;
+    EXPECT_EQ(replay.score, reached);
+}
+
+TEST(NewBestReplay, EachAnswerKeepsOrEndsTheRecording) {
+    struct Case {
+        long status;
+        std::string body;
+        bool kept;
+        bool logged;
+    } cases[] = {
+        {200, "verified_1500\n", false, false},
+        {0, "", true, false},  // the table cannot be reached
+        {503, "too many recorded games are waiting to be played; try again later\n", true, false},
+        {500, "", true, false},
+        {400, "the recorded game could not be played: bad line\n", false, true},
+        {409, "the game was recorded by build 'x'\n", false, true},
+        {413, "a recorded game is at most 1 MiB\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("HTTP " + std::to_string(c.status));
+        DataFolder folder;
+        auto table = std::make_shared<HandTable>();
+        DataRun run(folder, table, false);
+        QuickNewBest(run);
+        ASSERT_EQ(table->calls.size(), 1u);
+        EXPECT_EQ(table->calls[0].method, "POST");
+        EXPECT_EQ(table->calls[0].url, "http://table.test/emberkeep/replay");
+        const std::string& sent = table->calls[0].body;
+        EXPECT_EQ(sent.rfind("# emberkeep recorded game\n", 0), 0u);
+        ASSERT_GT(sent.size(), 6u);
+        EXPECT_EQ(sent.substr(sent.size() - 6), " quit\n") << "the recording does not end with its quit";
+        ASSERT_EQ(folder.Replays().size(), 1u);
+        EXPECT_EQ(ReadAll(folder.Replays()[0]), sent);
+
+        testing::internal::CaptureStderr();
+        table->Answer(0, c.status, c.body);
+        run.game.Step();
+        run.game.Step();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(folder.Replays().size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(log.find("refused a recorded game (HTTP " + std::to_string(c.status) + ")") != std::string::npos,
+                  c.logged)
+            << log;
+    }
+}
+
+TEST(NewBestReplay, TheRecordsButtonSendsWhatIsLeftAndAsksForTheTableOnceItIsAnswered) {
+    DataFolder folder;
+    auto table = std::make_shared<HandTable>();
+    DataRun run(folder, table, false);
+    QuickNewBest(run);
+    ASSERT_EQ(table->calls.size(), 1u);
+    table->Answer(0, 503, "busy\n");
+    // The game-over panel and the menu come back.
+    run.StepUntil([] { return false; }, 6);
+    ASSERT_EQ(folder.Replays().size(), 1u);
+    const std::string kept = ReadAll(folder.Replays()[0]);
+
+    run.Tap("BtRecords");
+    ASSERT_EQ(table->calls.size(), 2u) << "the records button sent nothing";
+    EXPECT_EQ(table->calls[1].method, "POST");
+    EXPECT_EQ(table->calls[1].body, kept);
+    // The table is not asked while the recording is on its way, and the frames go on.
+    const auto frames = run.game.steps();
+    run.StepUntil([] { return false; }, 2);
+    EXPECT_GT(run.game.steps(), frames);
+    ASSERT_EQ(table->calls.size(), 2u) << table->calls.back().url;
+    table->Answer(1, 200, "verified_1500\n");
+    run.game.Step();
+    run.game.Step();
+    ASSERT_EQ(table->calls.size(), 3u);
+    EXPECT_EQ(table->calls[2].method, "GET");
+    EXPECT_EQ(table->calls[2].url.rfind("http://table.test/emberkeep/consultar.php?nombre=Ana&puntos=1500", 0), 0u)
+        << table->calls[2].url;
+    EXPECT_TRUE(folder.Replays().empty());
+
+    // With nothing left to send, a press asks for the table at once.
+    table->Answer(2, 0, "");
+    run.StepUntil([] { return false; }, 3);
+    run.Tap("BtBack");
+    run.StepUntil([] { return false; }, 2);
+    const std::size_t before = table->calls.size();
+    run.Tap("BtRecords");
+    run.game.Step();
+    ASSERT_EQ(table->calls.size(), before + 1);
+    EXPECT_EQ(table->calls.back().method, "GET");
+}
