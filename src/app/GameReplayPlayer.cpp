@@ -1,6 +1,7 @@
 #include "app/GameReplayPlayer.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/Recorder.h"
@@ -37,6 +38,16 @@ bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game
     for (const auto& [key, value] : parsed.settings) {
         if (key != Prefs::nombre) continue;
         if (const std::string* name = std::get_if<std::string>(&value)) game->name = *name;
+    }
+    // A `# player` line names the player as the game stored the name when
+    // it sent the recording, over the name the run started with.
+    if (const std::string player = HeaderValue(text, "player"); !player.empty()) {
+        const nlohmann::json j = nlohmann::json::parse(player, nullptr, false);
+        if (!j.is_string()) {
+            if (error) *error = "the recorded game's player line is not a quoted name";
+            return false;
+        }
+        game->name = j.get<std::string>();
     }
     // The game runs until its latest action, whatever order the lines come in.
     game->seconds = 0;

@@ -134,7 +134,8 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     StartRecords();
     if (http_ && !recordsUrl_.empty() && !setup_.dataDir.empty())
         outbox_ = std::make_unique<ReplayOutbox>(setup_.dataDir + "/replays", *http_,
-                                                 recordsUrl_ + std::string(records::ReplayEndpoint::kPath));
+                                                 recordsUrl_ + std::string(records::ReplayEndpoint::kPath),
+                                                 [this] { return store_->GetString(Prefs::nombre); });
     bestKept_ = Prefs::BestScore(*store_);
     ads_ = std::make_unique<HouseAdverts>(setup_.adverts);
     Random::InitState(setup_.seed);

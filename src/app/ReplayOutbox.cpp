@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/Json.h"
 #include "platform/HttpClient.h"
 
 namespace fs = std::filesystem;
@@ -27,8 +28,21 @@ std::string FirstLine(const std::string& text) {
 
 }  // namespace
 
-ReplayOutbox::ReplayOutbox(std::string folder, HttpClient& http, std::string url)
-    : folder_(std::move(folder)), http_(http), url_(std::move(url)) {}
+ReplayOutbox::ReplayOutbox(std::string folder, HttpClient& http, std::string url,
+                           std::function<std::string()> player)
+    : folder_(std::move(folder)), http_(http), url_(std::move(url)), player_(std::move(player)) {}
+
+std::string ReplayOutbox::WithPlayer(const std::string& text, const std::string& player) {
+    if (player.empty()) return text;
+    const std::size_t first = text.find('\n');
+    if (first == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size() + player.size() + 16);
+    out.append(text, 0, first + 1);
+    out += "# player " + Json::Quote(player) + "\n";
+    out.append(text, first + 1, std::string::npos);
+    return out;
+}
 
 bool ReplayOutbox::Keep(const std::string& text, std::string* error) {
     std::error_code ec;
@@ -87,7 +101,8 @@ void ReplayOutbox::Start(const std::string& path) {
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
-    sending_.push_back({path, http_.Post(url_, text.str(), kContentType)});
+    const std::string body = WithPlayer(text.str(), player_ ? player_() : std::string());
+    sending_.push_back({path, http_.Post(url_, body, kContentType)});
 }
 
 ReplayOutbox::Outcome ReplayOutbox::Judge(const HttpRequest& answer) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@ class HttpRequest;
 // network: sends go out in the background and Poll picks up the answers.
 class ReplayOutbox {
 public:
-    // `folder` holds the pending files; `url` is where they are POSTed.
-    ReplayOutbox(std::string folder, HttpClient& http, std::string url);
+    // `folder` holds the pending files; `url` is where they are POSTed;
+    // `player` names the player the table is to enter the scores for.
+    ReplayOutbox(std::string folder, HttpClient& http, std::string url, std::function<std::string()> player);
 
     // Writes a recorded game as a pending file (whole, then renamed into
     // place, so a crash never leaves half of one) and sends it. False with a
@@ -31,6 +33,11 @@ public:
     // What an answer means for its file.
     enum class Outcome { Verified, Refused, Retry };
     static Outcome Judge(const HttpRequest& answer);
+    // The recording as it is sent: with a `# player` line naming the player
+    // as the game now stores the name (the header's settings hold the name
+    // the run started with, which a first game played before a name was
+    // chosen leaves empty).
+    static std::string WithPlayer(const std::string& text, const std::string& player);
 
 private:
     struct Send {
@@ -42,6 +49,7 @@ private:
     std::string folder_;
     HttpClient& http_;
     std::string url_;
+    std::function<std::string()> player_;
     std::vector<Send> sending_;
     unsigned counter_ = 0;
 };

@@ -114,9 +114,9 @@ private:
 
 // A run of the game with a data folder, as the app starts one.
 struct DataRun {
-    DataRun(const DataFolder& folder, std::shared_ptr<HttpClient> http, bool autopilot) {
+    DataRun(const DataFolder& folder, std::shared_ptr<HttpClient> http, bool autopilot, const std::string& name = "Ana") {
         store->SetInt("MostrarAlInicio", 0);
-        store->SetString("nombre", "Ana");
+        if (!name.empty()) store->SetString("nombre", name);
         RunSetup setup;
         setup.seed = 7;
         setup.systemLanguage = SystemLanguage::English;
@@ -184,9 +184,13 @@ TEST(NewBestReplay, AnAutopilotGameIsVerifiedByTheGamesOwnTableAndItsFileReplays
     std::string text;
     int reached = 0;
     {
-        DataRun run(folder, nullptr, true);
+        // A first game: the name is chosen while it is played, so the
+        // recording's settings at the start hold none.
+        DataRun run(folder, nullptr, true, "");
         ASSERT_NE(run.game.outbox(), nullptr);
-        ASSERT_TRUE(run.StepUntil(Over, 3000)) << "the pilot's game did not end: " << static_cast<int>(GameControl::estado) << " tiempo=" << GameControl::tiempo << " puntos=" << GameControl::puntos << " t=" << Time::time << " steps=" << run.game.steps() << run.dumps.str().substr(0, 3000);
+        ASSERT_TRUE(run.StepUntil([] { return GameControl::estado == GameControl::Estado::play; }, 30));
+        run.store->SetString("nombre", "Ana");
+        ASSERT_TRUE(run.StepUntil(Over, 3000)) << "the pilot's game did not end; its clock shows " << GameControl::tiempo;
         reached = GameControl::puntos;
         ASSERT_GT(reached, 0) << "the pilot burnt nothing";
         EXPECT_EQ(run.store->GetInt("best_score"), reached);
@@ -195,7 +199,7 @@ TEST(NewBestReplay, AnAutopilotGameIsVerifiedByTheGamesOwnTableAndItsFileReplays
         ASSERT_EQ(files.size(), 1u);
         text = ReadAll(files[0]);
         EXPECT_EQ(text.rfind("# emberkeep recorded game\n", 0), 0u);
-        EXPECT_NE(text.find("# setting nombre text \"Ana\""), std::string::npos);
+        EXPECT_EQ(text.find("# setting nombre "), std::string::npos);
         // Played again in a child process while the game goes on.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (run.game.outbox()->sending() && std::chrono::steady_clock::now() < deadline) {
@@ -257,7 +261,12 @@ TEST(NewBestReplay, EachAnswerKeepsOrEndsTheRecording) {
         ASSERT_GT(sent.size(), 6u);
         EXPECT_EQ(sent.substr(sent.size() - 6), " quit\n") << "the recording does not end with its quit";
         ASSERT_EQ(folder.Replays().size(), 1u);
-        EXPECT_EQ(ReadAll(folder.Replays()[0]), sent);
+        // The file as recorded; the send names the player as now stored.
+        const std::string file = ReadAll(folder.Replays()[0]);
+        EXPECT_EQ(file.find("# player "), std::string::npos);
+        EXPECT_EQ(sent, ReplayOutbox::WithPlayer(file, "Ana"));
+        EXPECT_EQ(sent.substr(0, sent.find('\n', sent.find('\n') + 1) + 1),
+                  "# emberkeep recorded game\n# player \"Ana\"\n");
 
         testing::internal::CaptureStderr();
         table->Answer(0, c.status, c.body);
@@ -281,7 +290,7 @@ TEST(NewBestReplay, TheRecordsButtonSendsWhatIsLeftAndAsksForTheTableOnceItIsAns
     // The game-over panel and the menu come back.
     run.StepUntil([] { return false; }, 6);
     ASSERT_EQ(folder.Replays().size(), 1u);
-    const std::string kept = ReadAll(folder.Replays()[0]);
+    const std::string kept = ReplayOutbox::WithPlayer(ReadAll(folder.Replays()[0]), "Ana");
 
     run.Tap("BtRecords");
     ASSERT_EQ(table->calls.size(), 2u) << "the records button sent nothing";

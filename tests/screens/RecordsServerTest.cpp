@@ -110,6 +110,12 @@ TEST(RecordsServer, ARecordedGamePostedOverHttpIsPlayedAgainOrRefused) {
         {game(Recorder::BuildName()), 200, "verified_0\n"},
         {"no recorded game here\n", 400, "not a recorded game"},
         {game("another compiler"), 409, "the game was recorded by build"},
+        // The name the game sends over the one the run started with.
+        {"# emberkeep recorded game\n# player \"Bea\"\n" + game(Recorder::BuildName()).substr(26), 200, "verified_0\n"},
+        {"# emberkeep recorded game\n# player \"\"\n" + game(Recorder::BuildName()).substr(26), 400,
+         "the recorded game's player name"},
+        {"# emberkeep recorded game\n# player Bea\n" + game(Recorder::BuildName()).substr(26), 400,
+         "the recorded game's player line"},
     };
     CurlHttpClient http;
     for (const Case& c : cases) {
