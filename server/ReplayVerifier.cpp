@@ -89,7 +89,11 @@ void WriteAll(int fd, const std::string& text) {
     }
 }
 
-[[noreturn]] void RunChild(const ReplayPlayer& player, const std::string& text) {
+// UndefinedBehaviorSanitizer's check of the player's type probes memory
+// through a pipe, which the sealed child cannot make: it would call every
+// player invalid. The type is the server's own, checked wherever else it is
+// called.
+[[noreturn]] __attribute__((no_sanitize("vptr"))) void RunChild(const ReplayPlayer& player, const std::string& text) {
     std::string line;
     try {
         std::int64_t points = 0;
@@ -270,6 +274,8 @@ ReplayOutcome ReplayVerifier::PlayInChild(const std::string& text, const std::fu
         if (sig == SIGXCPU || sig == SIGKILL) return Failed("the replay ran past its processor-time limit");
         return Failed("the replay stopped on signal " + std::to_string(sig));
     }
+    if (line.empty() && WIFEXITED(status))
+        return Failed("the replay gave no result (exit status " + std::to_string(WEXITSTATUS(status)) + ")");
     return FromLine(line);
 }
 

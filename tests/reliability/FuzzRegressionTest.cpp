@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/probes/RecordsReplyProbe.h"
+#include "fuzz/probes/ReplayProbe.h"
 #include "fuzz/probes/ScriptProbe.h"
 #include "fuzz/probes/ServerReplyProbe.h"
 #include "fuzz/probes/ServerRequestProbe.h"
@@ -29,6 +30,7 @@ const FuzzTarget kTargets[] = {
     {"records_reply", &RecordsReplyProbe::Check},
     {"server_request", &ServerRequestProbe::Check},
     {"server_reply", &ServerReplyProbe::Check},
+    {"replay_parser", &ReplayProbe::Check},
 };
 
 std::string ReadBytes(const std::filesystem::path& path) {
