@@ -159,6 +159,31 @@ TEST_F(ReplayServer, AServerThatDoesNotVerifyStoresWhatIsClaimed) {
     EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Eve", 999999}}));
 }
 
+TEST_F(ReplayServer, VerifyingNeedsTheGamesReplayAndTheSqliteTable) {
+    struct Case {
+        const char* what;
+        bool player;
+        const char* postgres;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"without the game's replay", false, "", "--verify"},
+        {"on PostgreSQL", true, "host=127.0.0.1 port=1 dbname=none", "--postgres"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        records::ServerOptions options;
+        options.dbPath = "/nonexistent/records.db";
+        options.postgres = c.postgres;
+        options.player = c.player ? &player_ : nullptr;
+        options.verify = true;
+        records::RecordsServer server(options);
+        std::string error;
+        EXPECT_FALSE(server.Start(&error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
 TEST_F(ReplayServer, ATamperedGameIsEnteredWithTheScoreItsReplayReaches) {
     const Recording& game = AnaGame();
     // One press of the breath, early in the flight, moved off the button.
