@@ -91,7 +91,9 @@ void Recorder::WriteHeader(const Header& h, const KeyValueStore& settings) {
 void Recorder::Write(ScriptAction a) {
     if (ended_) return;
     a.time = Time::time;
-    Line(Script::Format(a));
+    line_.clear();
+    Script::AppendFormat(a, line_);
+    Line(line_);
 }
 
 void Recorder::End() {

@@ -49,4 +49,5 @@ private:
     std::size_t keepBytes_ = 0;
     double keepSeconds_ = 0;
     std::string text_;
+    std::string line_;  // one action's line, its buffer kept from line to line
 };

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
@@ -232,36 +233,61 @@ std::string Script::Exact(float v) {
 }
 
 std::string Script::Format(const ScriptAction& a) {
+    std::string line;
+    AppendFormat(a, line);
+    return line;
+}
+
+void Script::AppendFormat(const ScriptAction& a, std::string& line) {
     using K = ScriptAction::Kind;
-    char time[64];
+    char number[64];
     // Six decimals: within the slack a step's time is compared with.
-    std::snprintf(time, sizeof time, "%.6f", a.time);
-    std::string line = time;
+    const int written = std::snprintf(number, sizeof number, "%.6f", a.time);
+    line.append(number, written > 0 ? std::min<std::size_t>(static_cast<std::size_t>(written), sizeof number - 1) : 0);
+    auto word = [&](const char* w, const std::string* name = nullptr) {
+        line += w;
+        if (name) {
+            line += ' ';
+            line += *name;
+        }
+    };
     auto values = [&](int n) {
-        for (int i = 0; i < n; ++i) line += " " + Exact(a.values[i]);
+        for (int i = 0; i < n; ++i) {
+            line += ' ';
+            auto [end, ec] = std::to_chars(number, number + sizeof number, a.values[i]);
+            if (ec == std::errc()) line.append(number, end);
+            else line += '0';
+        }
     };
     switch (a.kind) {
-        case K::Click: line += " click " + a.name; break;
-        case K::Down: line += " down " + a.name; break;
-        case K::Up: line += " up " + a.name; break;
-        case K::Inspect: line += " inspect " + a.name; break;
-        case K::Axis: line += " axis " + a.name; values(1); break;
-        case K::Accel: line += " accel"; values(3); break;
-        case K::Slider: line += " slider " + a.name; values(1); break;
-        case K::Toggle: line += " toggle " + a.name + (a.on ? " on" : " off"); break;
-        case K::Type: line += " type " + a.name + " " + a.text; break;
-        case K::Dump: line += " dump"; break;
-        case K::Screenshot: line += " screenshot " + a.name; break;
-        case K::Quit: line += " quit"; break;
-        case K::Key: line += " key " + a.name + (a.on ? " down" : " up"); break;
-        case K::Pointer: line += " pointer " + std::to_string(a.pointer) + " " + a.name; values(2); break;
-        case K::Pad: line += " pad " + a.name + (a.on ? " down" : " up"); break;
-        case K::Stick: line += " stick"; values(4); break;
-        case K::Wheel: line += " wheel"; values(1); break;
-        case K::Focus: line += a.on ? " focus gained" : " focus lost"; break;
-        case K::Screen: line += " screen"; values(2); break;
+        case K::Click: word(" click", &a.name); break;
+        case K::Down: word(" down", &a.name); break;
+        case K::Up: word(" up", &a.name); break;
+        case K::Inspect: word(" inspect", &a.name); break;
+        case K::Axis: word(" axis", &a.name); values(1); break;
+        case K::Accel: word(" accel"); values(3); break;
+        case K::Slider: word(" slider", &a.name); values(1); break;
+        case K::Toggle: word(" toggle", &a.name); word(a.on ? " on" : " off"); break;
+        case K::Type: word(" type", &a.name); word(" "); line += a.text; break;
+        case K::Dump: word(" dump"); break;
+        case K::Screenshot: word(" screenshot", &a.name); break;
+        case K::Quit: word(" quit"); break;
+        case K::Key: word(" key", &a.name); word(a.on ? " down" : " up"); break;
+        case K::Pointer: {
+            word(" pointer ");
+            auto [end, ec] = std::to_chars(number, number + sizeof number, a.pointer);
+            if (ec == std::errc()) line.append(number, end);
+            line += ' ';
+            line += a.name;
+            values(2);
+            break;
+        }
+        case K::Pad: word(" pad", &a.name); word(a.on ? " down" : " up"); break;
+        case K::Stick: word(" stick"); values(4); break;
+        case K::Wheel: word(" wheel"); values(1); break;
+        case K::Focus: word(a.on ? " focus gained" : " focus lost"); break;
+        case K::Screen: word(" screen"); values(2); break;
     }
-    return line;
 }
 
 bool Script::Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {

@@ -31,6 +31,9 @@ public:
     // The line that means `a` (without its end of line); parsing it gives `a`
     // back, its float values exactly.
     static std::string Format(const ScriptAction& a);
+    // Format's line appended to `out`, with no allocation of its own beyond
+    // out's growth (a recording reuses one buffer for every line).
+    static void AppendFormat(const ScriptAction& a, std::string& out);
     // A float in the shortest decimal form that reads back as the same float.
     static std::string Exact(float v);
 };
