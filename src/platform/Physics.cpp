@@ -199,13 +199,18 @@ void Physics::FindTriggerEnters() {
         if (!a.collider->isTrigger) continue;
         ForEachNear(a.shape.min, a.shape.max, [&](Entry& b) {
             if (b.collider == a.collider || &b.collider->gameObject() == &a.collider->gameObject()) return;
-            // A pair of triggers is found from both sides; keep one.
-            if (b.collider->isTrigger && b.collider < a.collider) return;
+            // A pair of triggers is found from both sides; keep the side of
+            // the one that came first into the scene, which also hears of
+            // the contact first. Never the addresses: a replay of the game in
+            // another process would see the other side first, and a hook
+            // that hides its object can keep the second side from hearing.
+            if (b.collider->isTrigger && &b < &a) return;
             ++pairTests_;
             if (!Collider::Overlap(a.shape, b.shape)) return;
-            Pair key{a.collider, b.collider};
+            // Remembered across frames in one order whatever the roles.
+            const Pair key = std::minmax(a.collider, b.collider);
             touchingNow_.push_back(key);
-            if (!std::binary_search(touching_.begin(), touching_.end(), key)) enters_.push_back(key);
+            if (!std::binary_search(touching_.begin(), touching_.end(), key)) enters_.push_back({a.collider, b.collider});
         });
     }
     std::sort(touchingNow_.begin(), touchingNow_.end());

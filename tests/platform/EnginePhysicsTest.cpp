@@ -337,3 +337,42 @@ TEST(EnginePhysics, DestroyedColliderLeavesNoContactBehind) {
 }
 
 }  // namespace
+
+namespace {
+// Hears a trigger enter, then leaves the scene (a villager swallowed).
+class LeaveOnEnter : public Component {
+public:
+    explicit LeaveOnEnter(Log& log) : log_(log) {}
+    void OnTriggerEnter(Collider& other) override {
+        log_.push_back(gameObject().name + "<-" + other.gameObject().name);
+        gameObject().SetActive(false);
+    }
+
+private:
+    Log& log_;
+};
+}  // namespace
+
+// Two triggers meeting: the one that came into the scene first hears first,
+// wherever the allocator put them, so a replay of the game in another
+// process plays the same. Here the second comes to lie below the first in
+// memory (it takes the place freed by one destroyed before it).
+TEST(EnginePhysics, TheTriggerThatCameFirstHearsFirst) {
+    Scene scene;
+    Log log;
+    GameObject* gone = scene.CreateObject("Gone");
+    AddShape(gone, Sphere(1, true));
+    GameObject* first = scene.CreateObject("First");
+    first->transform.localPosition = Vec3(100, 0, 0);
+    Collider* firstCollider = AddShape(first, Sphere(1, true));
+    first->AddComponent<LeaveOnEnter>(log);
+    scene.Destroy(gone);
+    scene.Step(kDt);
+    GameObject* second = scene.CreateObject("Second");
+    second->transform.localPosition = Vec3(100, 0, 0.5f);
+    Collider* secondCollider = AddShape(second, Sphere(1, true));
+    second->AddComponent<LeaveOnEnter>(log);
+    scene.Step(kDt);
+    EXPECT_EQ(log, (Log{"First<-Second"})) << "the second lies " << (secondCollider < firstCollider ? "below" : "above")
+                                           << " the first in memory";
+}
