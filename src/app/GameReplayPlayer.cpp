@@ -1,7 +1,6 @@
 #include "app/GameReplayPlayer.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/Recorder.h"
@@ -41,14 +40,7 @@ bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game
     }
     // A `# player` line names the player as the game stored the name when
     // it sent the recording, over the name the run started with.
-    if (const std::string player = HeaderValue(text, "player"); !player.empty()) {
-        const nlohmann::json j = nlohmann::json::parse(player, nullptr, false);
-        if (!j.is_string()) {
-            if (error) *error = "the recorded game's player line is not a quoted name";
-            return false;
-        }
-        game->name = j.get<std::string>();
-    }
+    if (parsed.player) game->name = *parsed.player;
     // The game runs until its latest action, whatever order the lines come in.
     game->seconds = 0;
     for (const ScriptAction& action : parsed.actions) game->seconds = std::max(game->seconds, action.time);

@@ -83,6 +83,12 @@ bool HeaderLine(const std::string& word, const std::string& value, Replay::Game&
         }
         return true;
     }
+    if (word == "player") {
+        nlohmann::json j = nlohmann::json::parse(value, nullptr, false);
+        if (!j.is_string()) return false;
+        g.player = j.get<std::string>();
+        return true;
+    }
     return true;  // the version, the build and notes tell the reader, not the game
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,9 @@ public:
         Recorder::Header header;
         std::vector<std::pair<std::string, StoredValue>> settings;
         std::vector<ScriptAction> actions;
+        // A `# player "NAME"` line: whom the game sent the recording for,
+        // as it stored the name then (the settings hold the name at the start).
+        std::optional<std::string> player;
     };
     struct Result {
         bool ok = false;

@@ -115,7 +115,7 @@ TEST(RecordsServer, ARecordedGamePostedOverHttpIsPlayedAgainOrRefused) {
         {"# emberkeep recorded game\n# player \"\"\n" + game(Recorder::BuildName()).substr(26), 400,
          "the recorded game's player name"},
         {"# emberkeep recorded game\n# player Bea\n" + game(Recorder::BuildName()).substr(26), 400,
-         "the recorded game's player line"},
+         "recorded game line 2: a bad 'player' line"},
     };
     CurlHttpClient http;
     for (const Case& c : cases) {

@@ -49,6 +49,7 @@ public:
         for (const auto& [key, value] : parsed.settings)
             if (key == Prefs::nombre)
                 if (const std::string* text = std::get_if<std::string>(&value)) name = *text;
+        if (parsed.player) name = *parsed.player;
         if (game.name != name) return "the name read is not the one the game is played with";
         return {};
     }
