@@ -89,11 +89,7 @@ void WriteAll(int fd, const std::string& text) {
     }
 }
 
-// UndefinedBehaviorSanitizer's check of the player's type probes memory
-// through a pipe, which the sealed child cannot make: it would call every
-// player invalid. The type is the server's own, checked wherever else it is
-// called.
-[[noreturn]] __attribute__((no_sanitize("vptr"))) void RunChild(const ReplayPlayer& player, const std::string& text) {
+[[noreturn]] void RunChild(const ReplayPlayer& player, const std::string& text) {
     std::string line;
     try {
         std::int64_t points = 0;
