@@ -1,27 +1,10 @@
 #include "app/GameReplayPlayer.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "services/Prefs.h"
-
-namespace {
-
-// The value of the first "# word value" line of the header, if any.
-std::string HeaderValue(const std::string& text, const std::string& word) {
-    std::istringstream in(text);
-    const std::string prefix = "# " + word + " ";
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-        if (!line.empty() && line[0] != '#') break;  // the header is over
-    }
-    return {};
-}
-
-}  // namespace
 
 std::string GameReplayPlayer::Build() const { return std::string(EMBERKEEP_VERSION) + " " + Recorder::BuildName(); }
 
@@ -32,7 +15,7 @@ bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game
         if (error) *error = why;
         return false;
     }
-    game->build = HeaderValue(text, "version") + " " + HeaderValue(text, "build");
+    game->build = parsed.version + " " + parsed.build;
     game->name.clear();
     for (const auto& [key, value] : parsed.settings) {
         if (key != Prefs::nombre) continue;

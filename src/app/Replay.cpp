@@ -89,7 +89,13 @@ bool HeaderLine(const std::string& word, const std::string& value, Replay::Game&
         g.player = j.get<std::string>();
         return true;
     }
-    return true;  // the version, the build and notes tell the reader, not the game
+    // The version and the build tell the reader which game plays it the same.
+    if (word == "version" || word == "build") {
+        std::string& seen = word == "version" ? g.version : g.build;
+        if (seen.empty()) seen = value;
+        return true;
+    }
+    return true;  // notes tell the reader, not the game
 }
 }  // namespace
 

@@ -20,6 +20,8 @@ public:
         // A `# player "NAME"` line: whom the game sent the recording for,
         // as it stored the name then (the settings hold the name at the start).
         std::optional<std::string> player;
+        // The `# version` and `# build` lines that recorded it (the first of each).
+        std::string version, build;
     };
     struct Result {
         bool ok = false;
