@@ -259,15 +259,23 @@ Autopilot::Target Autopilot::ChooseTarget(Vec3 mouth, Vec3 forward) const {
     Target best;
     const Terreno* focus = FocusVillage(mouth);
     const float turnRadius = TurnRadius();
+    const float turnRate = TurnRate();
+    const float heading = Heading(forward);
+    const GameObject* chosen = chosen_.get();
     auto consider = [&](Target::Kind kind, GameObject* object, Vec3 aim, float weight) {
         Vec3 d = aim - mouth;
         float distance = Flat(d);
-        float turn = std::fabs(WrapDegrees(Heading(d) - Heading(forward)));
+        // The way alone costs at least this much (what the turn adds cannot
+        // lower it): a target already beaten on that is passed over.
+        float way = distance / kCruise * weight;
+        if (chosen == object) way *= 0.7f;
+        if (best.kind != Target::Kind::None && way >= best.cost) return;
+        float turn = std::fabs(WrapDegrees(Heading(d) - heading));
         // Seconds to get there: the way, the turn, and a loop for what is too close to turn onto.
-        float cost = distance / kCruise + turn / TurnRate();
+        float cost = distance / kCruise + turn / turnRate;
         if (distance < 2.2f * turnRadius && turn > 50) cost += 4;
         cost *= weight;
-        if (chosen_ == object) cost *= 0.7f;
+        if (chosen == object) cost *= 0.7f;
         if (best.kind == Target::Kind::None || cost < best.cost) best = {kind, object, aim, cost};
     };
     GameControl* gc = Controller();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -67,6 +68,8 @@ private:
     bool startQueued_ = false;
     bool enabledState_ = false;  // OnEnable delivered and not yet OnDisable
     bool updates_ = true;        // false once the empty Update above has run
+    bool updating_ = false;      // in the scene's list of components to update
+    std::uint64_t order_ = 0;    // scene order: the order components were added
     std::unordered_map<std::string, std::function<void()>> messages_;
 };
 

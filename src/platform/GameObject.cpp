@@ -34,6 +34,12 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_) {
+            if (now)
+                scene_.StartUpdating(c.get());
+            else
+                scene_.StopUpdating(c.get());
+        }
         // Hooks may add components; index rather than iterate.
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();

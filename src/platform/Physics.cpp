@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
@@ -10,6 +11,10 @@
 namespace {
 constexpr int kMaxCellsPerCollider = 64;
 constexpr float kCellLimit = 1 << 30;  // keeps far-off (or NaN) coordinates inside int
+// Buckets of the grid: this many cells a side (a power of two), and at most
+// this many of them over the ground the shapes cover.
+constexpr int kBucketShift = 3;
+constexpr std::int64_t kMaxBuckets = 4096;
 
 int CellOf(float v) {
     float c = std::floor(v / Physics::kCell);
@@ -20,14 +25,9 @@ int CellOf(float v) {
 
 // A box over more cells than this is cheaper to handle without the grid. The
 // spans are counted in 64 bits: a level-sized shape covers billions of cells.
-// The slot of a cell in a table of 2^(64 - shift) slots (Fibonacci hashing).
-std::size_t CellSlot(std::int64_t key, int shift) {
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift);
-}
-
-bool SpansManyCells(const Vec3& min, const Vec3& max) {
-    std::int64_t nx = static_cast<std::int64_t>(CellOf(max.x)) - CellOf(min.x) + 1;
-    std::int64_t nz = static_cast<std::int64_t>(CellOf(max.z)) - CellOf(min.z) + 1;
+bool SpansManyCells(int x0, int x1, int z0, int z1) {
+    std::int64_t nx = static_cast<std::int64_t>(x1) - x0 + 1;
+    std::int64_t nz = static_cast<std::int64_t>(z1) - z0 + 1;
     return nx > kMaxCellsPerCollider || nz > kMaxCellsPerCollider || nx * nz > kMaxCellsPerCollider;
 }
 }  // namespace
@@ -43,9 +43,11 @@ void Physics::Remove(Collider* c) {
 
 void Physics::ClearGrid() {
     entries_.clear();
-    cellItems_.clear();
-    cells_.clear();
+    spans_.clear();
     large_.clear();
+    bucketItems_.clear();
+    bucketStart_.clear();
+    oneBucket_ = true;
 }
 
 void Physics::Remove(ParticleSystem* p) {
@@ -61,101 +63,125 @@ void Physics::Step() {
 
 void Physics::BuildGrid() {
     ClearGrid();
-    // The shapes and their cell spans, then a table of the cells touched with
-    // each cell's count, and a second pass filling each cell's run in entry
-    // order: a cell's entries are visited in the order the colliders came.
-    spans_.clear();
-    std::size_t items = 0;
+    // The shapes and their cell spans, and the ground their buckets cover.
+    int bx0 = 0, bx1 = -1, bz0 = 0, bz1 = -1;
     for (Collider* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
         int index = static_cast<int>(entries_.size());
         entries_.push_back({c, c->World()});
         const auto& s = entries_.back().shape;
-        if (SpansManyCells(s.min, s.max)) {
+        Span span{CellOf(s.min.x), CellOf(s.max.x), CellOf(s.min.z), CellOf(s.max.z)};
+        spans_.push_back(span);
+        if (SpansManyCells(span.x0, span.x1, span.z0, span.z1)) {
             large_.push_back(index);
             continue;
         }
-        Span span{CellOf(s.min.x), CellOf(s.max.x), CellOf(s.min.z), CellOf(s.max.z), index};
-        items += static_cast<std::size_t>(span.x1 - span.x0 + 1) * static_cast<std::size_t>(span.z1 - span.z0 + 1);
-        spans_.push_back(span);
+        if (bx1 < bx0) {
+            bx0 = span.x0 >> kBucketShift, bx1 = span.x1 >> kBucketShift;
+            bz0 = span.z0 >> kBucketShift, bz1 = span.z1 >> kBucketShift;
+        } else {
+            bx0 = std::min(bx0, span.x0 >> kBucketShift), bx1 = std::max(bx1, span.x1 >> kBucketShift);
+            bz0 = std::min(bz0, span.z0 >> kBucketShift), bz1 = std::max(bz1, span.z1 >> kBucketShift);
+        }
     }
-    stamp_.assign(entries_.size(), -1);
-    std::size_t size = 16;
-    int bits = 4;
-    while (size < items * 2) {
-        size *= 2;
-        ++bits;
-    }
-    cellShift_ = 64 - bits;
-    cells_.assign(size, Cell{0, -1, 0});
-    const std::size_t mask = size - 1;
-    auto slotOf = [&](std::int64_t key) {
-        std::size_t slot = CellSlot(key, cellShift_);
-        while (cells_[slot].begin >= 0 && cells_[slot].key != key) slot = (slot + 1) & mask;
-        return slot;
+    stamp_.assign(entries_.size(), 0);
+    stampNow_ = 0;
+    const std::int64_t wide = static_cast<std::int64_t>(bx1) - bx0 + 1, deep = static_cast<std::int64_t>(bz1) - bz0 + 1;
+    oneBucket_ = bx1 < bx0 || wide * deep > kMaxBuckets;
+    if (oneBucket_) return;
+    bucketX0_ = bx0, bucketZ0_ = bz0;
+    bucketsX_ = static_cast<int>(wide), bucketsZ_ = static_cast<int>(deep);
+    // Each bucket's count, then its run filled in entry order.
+    bucketStart_.assign(static_cast<std::size_t>(bucketsX_ * bucketsZ_ + 1), 0);
+    auto eachBucket = [&](const Span& sp, auto&& fn) {
+        for (int x = (sp.x0 >> kBucketShift) - bucketX0_; x <= (sp.x1 >> kBucketShift) - bucketX0_; ++x)
+            for (int z = (sp.z0 >> kBucketShift) - bucketZ0_; z <= (sp.z1 >> kBucketShift) - bucketZ0_; ++z)
+                fn(static_cast<std::size_t>(x * bucketsZ_ + z));
     };
-    for (const Span& sp : spans_)
-        for (int x = sp.x0; x <= sp.x1; ++x)
-            for (int z = sp.z0; z <= sp.z1; ++z) {
-                Cell& cell = cells_[slotOf(Key(x, z))];
-                if (cell.begin < 0) cell = Cell{Key(x, z), 0, 0};
-                ++cell.end;  // the count, for now
-            }
-    int next = 0;
-    for (Cell& cell : cells_) {
-        if (cell.begin < 0) continue;
-        cell.begin = next;
-        next += cell.end;
-        cell.end = cell.begin;  // the fill point, then the end
+    std::size_t large = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (large < large_.size() && large_[large] == static_cast<int>(i)) {
+            ++large;
+            continue;
+        }
+        eachBucket(spans_[i], [&](std::size_t b) { ++bucketStart_[b + 1]; });
     }
-    cellItems_.resize(items);
-    for (const Span& sp : spans_)
-        for (int x = sp.x0; x <= sp.x1; ++x)
-            for (int z = sp.z0; z <= sp.z1; ++z)
-                cellItems_[static_cast<std::size_t>(cells_[slotOf(Key(x, z))].end++)] = sp.index;
-}
-
-const Physics::Cell* Physics::FindCell(std::int64_t key) const {
-    if (cells_.empty()) return nullptr;
-    std::size_t mask = cells_.size() - 1;
-    for (std::size_t slot = CellSlot(key, cellShift_);; slot = (slot + 1) & mask) {
-        const Cell& cell = cells_[slot];
-        if (cell.begin < 0) return nullptr;
-        if (cell.key == key) return &cell;
+    for (std::size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+    bucketItems_.resize(static_cast<std::size_t>(bucketStart_.back()));
+    large = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (large < large_.size() && large_[large] == static_cast<int>(i)) {
+            ++large;
+            continue;
+        }
+        // The starts move on as they fill; shifted back below.
+        eachBucket(spans_[i], [&](std::size_t b) { bucketItems_[static_cast<std::size_t>(bucketStart_[b]++)] = static_cast<int>(i); });
     }
+    for (std::size_t b = bucketStart_.size() - 1; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
+    bucketStart_[0] = 0;
 }
 
 template <typename F>
 void Physics::ForEachNear(const Vec3& min, const Vec3& max, F&& fn) {
-    ++stampNow_;
-    auto visit = [&](int i) {
-        if (stamp_[i] == stampNow_) return;
-        stamp_[i] = stampNow_;
-        fn(entries_[i]);
-    };
-    if (SpansManyCells(min, max)) {
+    const int x0 = CellOf(min.x), x1 = CellOf(max.x), z0 = CellOf(min.z), z1 = CellOf(max.z);
+    if (SpansManyCells(x0, x1, z0, z1)) {
         // A wide query: every entry, rather than every cell.
-        for (std::size_t i = 0; i < entries_.size(); ++i) visit(static_cast<int>(i));
+        for (std::size_t i = 0; i < entries_.size(); ++i) fn(entries_[i]);
         return;
     }
-    int x0 = CellOf(min.x), x1 = CellOf(max.x), z0 = CellOf(min.z), z1 = CellOf(max.z);
-    for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) {
-            const Cell* cell = FindCell(Key(x, z));
-            if (!cell) continue;
-            for (int k = cell->begin; k < cell->end; ++k) visit(cellItems_[static_cast<std::size_t>(k)]);
+    ++stampNow_;
+    near_.clear();
+    auto consider = [&](int i) {
+        if (stamp_[static_cast<std::size_t>(i)] == stampNow_) return;
+        stamp_[static_cast<std::size_t>(i)] = stampNow_;
+        const Span& s = spans_[static_cast<std::size_t>(i)];
+        if (s.x1 < x0 || s.x0 > x1 || s.z1 < z0 || s.z0 > z1) return;
+        near_.push_back({std::max(x0, s.x0), std::max(z0, s.z0), i});
+    };
+    if (oneBucket_) {
+        std::size_t large = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (large < large_.size() && large_[large] == static_cast<int>(i)) {
+                ++large;
+                continue;
+            }
+            consider(static_cast<int>(i));
         }
-    for (int i : large_) visit(i);
+    } else {
+        const int qx0 = std::max(x0 >> kBucketShift, bucketX0_) - bucketX0_;
+        const int qx1 = std::min(x1 >> kBucketShift, bucketX0_ + bucketsX_ - 1) - bucketX0_;
+        const int qz0 = std::max(z0 >> kBucketShift, bucketZ0_) - bucketZ0_;
+        const int qz1 = std::min(z1 >> kBucketShift, bucketZ0_ + bucketsZ_ - 1) - bucketZ0_;
+        for (int x = qx0; x <= qx1; ++x)
+            for (int z = qz0; z <= qz1; ++z) {
+                const std::size_t b = static_cast<std::size_t>(x * bucketsZ_ + z);
+                for (int k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k)
+                    consider(bucketItems_[static_cast<std::size_t>(k)]);
+            }
+    }
+    // In the order a walk over the query's cells, x then z, meets them; in
+    // one cell, in the order the colliders came.
+    std::sort(near_.begin(), near_.end(), [](const Near& a, const Near& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.z != b.z) return a.z < b.z;
+        return a.index < b.index;
+    });
+    for (const Near& n : near_) fn(entries_[static_cast<std::size_t>(n.index)]);
+    for (int i : large_) fn(entries_[static_cast<std::size_t>(i)]);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius) {
-    if (entries_.empty()) BuildGrid();
     std::vector<Collider*> out;
+    OverlapSphere(center, radius, out);
+    return out;
+}
+
+void Physics::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out) {
+    if (entries_.empty()) BuildGrid();
     Vec3 r{radius, radius, radius};
     ForEachNear(center - r, center + r, [&](Entry& e) {
         if (e.collider->isActiveAndEnabled() && Collider::Contains(e.shape, center, radius)) out.push_back(e.collider);
     });
-    return out;
 }
 
 void Physics::SimulateParticles() {

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,8 @@ public:
 
     // Colliders whose world shape touches a sphere (active objects only).
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius);
+    // The same, added to `out`: a caller that keeps its list allocates nothing.
+    void OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out);
     std::size_t PairTests() const { return pairTests_; }
 
     static constexpr float kCell = 8.0f;
@@ -32,37 +33,43 @@ private:
         Collider* collider;
         Collider::WorldShape shape;
     };
-    // One grid cell's run of entry indices in `cellItems_`: [begin, end).
-    struct Cell {
-        std::int64_t key;
-        int begin, end;
+    // The grid cells an entry's box covers, ends included.
+    struct Span {
+        int x0, x1, z0, z1;
     };
     void BuildGrid();
     void ClearGrid();
-    const Cell* FindCell(std::int64_t key) const;
+    // Calls fn on every entry whose cells meet the box's, each once: by the
+    // first of the box's cells (x, then z) that it covers, then in the order
+    // the colliders came, then the entries too large for the grid.
     template <typename F>
     void ForEachNear(const Vec3& min, const Vec3& max, F&& fn);
     void SimulateParticles();
     void FindTriggerEnters();
-    static std::int64_t Key(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
 
     [[maybe_unused]] Scene& scene_;
     std::vector<Collider*> colliders_;
     std::vector<ParticleSystem*> particleSystems_;
-    // The grid is rebuilt every frame into these; they keep their capacity, so
-    // a frame like the last one allocates nothing.
+    // The shapes of the frame; they keep their capacity, so a frame like the
+    // last one allocates nothing.
     std::vector<Entry> entries_;
-    struct Span {
-        int x0, x1, z0, z1;  // cells covered
-        int index;           // entry
-    };
-    std::vector<Span> spans_;
-    std::vector<int> cellItems_;  // entries, cell by cell
-    std::vector<Cell> cells_;  // open addressing, a power of two long; begin < 0: empty
-    int cellShift_ = 64;
-    std::vector<int> large_;  // colliders too big for the grid
+    std::vector<Span> spans_;  // one for each entry
+    std::vector<int> large_;   // entries too big for the grid
+    // Entries filed by buckets of kBucketCells x kBucketCells cells over the
+    // ground the entries cover: a bucket's run in `bucketItems_` is
+    // [bucketStart_[b], bucketStart_[b + 1]). With the entries spread too far
+    // apart for that, one bucket holds them all.
+    int bucketX0_ = 0, bucketZ0_ = 0, bucketsX_ = 0, bucketsZ_ = 0;
+    bool oneBucket_ = true;
+    std::vector<int> bucketStart_;
+    std::vector<int> bucketItems_;
     std::vector<int> stamp_;
     int stampNow_ = 0;
+    struct Near {
+        int x, z;   // the first cell of the query it covers
+        int index;  // entry
+    };
+    std::vector<Near> near_;
     using Pair = std::pair<Collider*, Collider*>;
     std::vector<Pair> touching_;  // sorted
     std::vector<Pair> touchingNow_, enters_;

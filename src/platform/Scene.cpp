@@ -64,7 +64,7 @@ void Scene::DeferHooks(Component* c) {
 }
 
 void Scene::ComponentAttached(Component* c) {
-    components_.push_back(c);
+    c->order_ = nextOrder_++;
     c->OnAttached();
     if (constructing())
         DeferHooks(c);
@@ -86,6 +86,23 @@ void Scene::Activate(Component* c) {
         c->startQueued_ = true;
         startQueue_.push_back(c);
     }
+}
+
+void Scene::StartUpdating(Component* c) {
+    if (c->updating_ || !c->started_ || !c->updates_ || !c->gameObject().activeInHierarchy()) return;
+    c->updating_ = true;
+    auto earlier = [](const Component* x, std::uint64_t order) { return x->order_ < order; };
+    updating_.insert(std::lower_bound(updating_.begin(), updating_.end(), c->order_, earlier), c);
+    ++updatingEdits_;
+}
+
+void Scene::StopUpdating(Component* c) {
+    if (!c->updating_) return;
+    c->updating_ = false;
+    auto earlier = [](const Component* x, std::uint64_t order) { return x->order_ < order; };
+    auto it = std::lower_bound(updating_.begin(), updating_.end(), c->order_, earlier);
+    if (it != updating_.end() && *it == c) updating_.erase(it);
+    ++updatingEdits_;
 }
 
 void Scene::Deactivate(Component* c) {
@@ -196,22 +213,33 @@ void Scene::RunStarts() {
         }
         c->startQueued_ = false;
         c->started_ = true;
+        StartUpdating(c);
         c->Start();
     }
     startQueue_.swap(startWaiting_);
 }
 
 void Scene::RunUpdates() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled && c->gameObject().activeInHierarchy()) {
+    // Every component in the list is started and shown; an Update that shows
+    // or hides objects changes the list, and the walk goes on after the
+    // component it called, in scene order, as over a list of all of them.
+    std::size_t i = 0;
+    while (i < updating_.size()) {
+        Component* c = updating_[i];
+        const std::uint64_t order = c->order_;
+        const std::uint64_t edits = updatingEdits_;
+        if (c->enabled) {
             c->Update();
-            if (!c->updates_) {
-                // Nothing to call again: out of the list at the end of the frame.
-                components_[i] = nullptr;
-                componentsDirty_ = true;
-            }
+            // Nothing to call again.
+            if (!c->updates_) StopUpdating(c);
         }
+        if (edits == updatingEdits_) {
+            ++i;
+            continue;
+        }
+        i = static_cast<std::size_t>(std::upper_bound(updating_.begin(), updating_.end(), order,
+                                                      [](std::uint64_t o, const Component* x) { return o < x->order_; }) -
+                                     updating_.begin());
     }
 }
 
@@ -229,10 +257,9 @@ void Scene::RunDestruction() {
     for (auto& p : destroyDue_)
         if (GameObject* g = p.object.get()) DestroyNow(g);
     destroyDue_.clear();
-    if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    if (startQueueDirty_) {
         startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), nullptr), startQueue_.end());
-        componentsDirty_ = false;
+        startQueueDirty_ = false;
     }
 }
 
@@ -255,6 +282,7 @@ void Scene::DestroyNow(GameObject* object) {
             c->OnDestroy();
             routines.CancelOwner(c.get(), true);
             c->OnDetached();
+            StopUpdating(c.get());
             doomed.insert(c.get());
         }
     }
@@ -262,10 +290,9 @@ void Scene::DestroyNow(GameObject* object) {
     auto gone = [&doomed](Component*& c) {
         if (c && doomed.count(c)) c = nullptr;
     };
-    std::for_each(components_.begin(), components_.end(), gone);
     std::for_each(startQueue_.begin(), startQueue_.end(), gone);
     std::for_each(pendingAwake_.begin(), pendingAwake_.end(), gone);
-    componentsDirty_ = true;
+    startQueueDirty_ = true;
     pendingAwake_.erase(std::remove(pendingAwake_.begin(), pendingAwake_.end(), nullptr), pendingAwake_.end());
     object->transform.SetParent(nullptr, false);
     RootChanged(&object->transform, false);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,10 @@ private:
     void DestroyNow(GameObject* object);
 
     void ComponentAttached(Component* c);
+    // Keeps `updating_` to the components that are started, shown and have an
+    // Update of their own; called whenever one of those changes.
+    void StartUpdating(Component* c);
+    void StopUpdating(Component* c);
     void Activate(Component* c);
     void Deactivate(Component* c);
     // During construction: the component's activation hooks wait for EndConstruction.
@@ -98,7 +103,12 @@ private:
     };
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;  // scene order; null once destroyed
+    // The components Update is called on, in scene order (the order they were
+    // added); `updatingEdits_` counts the changes, so the walk over it knows
+    // when an Update changed it.
+    std::vector<Component*> updating_;
+    std::uint64_t updatingEdits_ = 0;
+    std::uint64_t nextOrder_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<Component*> pendingAwake_;
     std::vector<PendingDestroy> pendingDestroy_;
@@ -107,6 +117,6 @@ private:
     std::vector<PendingDestroy> destroyDue_;
     std::vector<Transform*> refreshChildren_;  // GameObject::RefreshActive's walk
     int constructing_ = 0;
-    bool componentsDirty_ = false;
+    bool startQueueDirty_ = false;
     bool keepPoses_ = false;
 };

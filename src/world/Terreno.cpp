@@ -1,5 +1,8 @@
 #include "world/Terreno.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/GameControl.h"
@@ -122,15 +125,53 @@ void Terreno::MostrarArbolesCercanos() {
     const Quat giro = tile.rotation();
     const Vec3 escala = tile.lossyScale();
     const bool sencillo = giro.x == 0 && giro.y == 0 && giro.z == 0 && escala == Vec3::One();
+    const bool igual = visto_ && dragonDeVista_ == Dragon && radioVisto_ == GameControl::radio && origen == origenVisto_ &&
+                       escala == escalaVista_ && giro.x == giroVisto_.x && giro.y == giroVisto_.y &&
+                       giro.z == giroVisto_.z && giro.w == giroVisto_.w;
+    if (igual) {
+        const double mx = static_cast<double>(dragon.x) - dragonVisto_.x, my = static_cast<double>(dragon.y) - dragonVisto_.y,
+                     mz = static_cast<double>(dragon.z) - dragonVisto_.z;
+        recorrido_ += std::sqrt(mx * mx + my * my + mz * mz);
+    } else {
+        for (ArbolCercano& arbol : arbolesCercanos_) arbol.revisar = recorrido_;
+        proximaRevision_ = recorrido_;
+    }
+    visto_ = true;
+    dragonVisto_ = dragon;
+    dragonDeVista_ = Dragon;
+    radioVisto_ = GameControl::radio;
+    origenVisto_ = origen;
+    escalaVista_ = escala;
+    giroVisto_ = giro;
+    if (recorrido_ < proximaRevision_) return;
+    // The edge of sight, and what the rounding of a squared distance may move
+    // a tree across it, with room to spare.
+    const double borde = std::sqrt(static_cast<double>(radio));
+    double proxima = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < arbolesCercanos_.size(); ++i) {
         ArbolCercano& arbol = arbolesCercanos_[i];
+        if (recorrido_ < arbol.revisar) {
+            proxima = std::min(proxima, arbol.revisar);
+            continue;
+        }
         const Vec3 p = sencillo ? origen + arbol.local : origen + giro * Vec3::Scale(escala, arbol.local);
         const float dx = p.x - dragon.x, dy = p.y - dragon.y, dz = p.z - dragon.z;
-        const bool visible = dx * dx + dy * dy + dz * dz < radio;
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        const bool visible = d2 < radio;
+        const double distancia = std::sqrt(static_cast<double>(d2));
+        arbol.revisar = recorrido_ + std::fabs(distancia - borde) - (0.05 + 1e-5 * distancia);
+        proxima = std::min(proxima, arbol.revisar);
         if (visible == arbol.visible) continue;
         arbol.visible = visible;
+        const int indice = static_cast<int>(i);
+        auto at = std::lower_bound(arbolesVisibles_.begin(), arbolesVisibles_.end(), indice);
+        if (visible)
+            arbolesVisibles_.insert(at, indice);
+        else
+            arbolesVisibles_.erase(at);
         if (GameObject* g = Arboles[i].get()) g->SetActive(visible);
     }
+    proximaRevision_ = proxima;
 }
 
 // ---- Content ----

@@ -29,6 +29,8 @@ public:
 
     void ReiniciarTerreno();
     void ComprobarSiAldeaDestruida();
+    // The trees shown now, by their index in Arboles, in that order.
+    const std::vector<int>& ArbolesVisibles() const { return arbolesVisibles_; }
 
     static constexpr int kCasas = 10;
     static constexpr int kCampesinos = 20;
@@ -59,10 +61,26 @@ private:
 
     // Trees never move within their tile, so their place under it is kept
     // packed here for the every-frame test; the flag mirrors what was last
-    // set on the tree, which only this tile changes.
+    // set on the tree, which only this tile changes. A tree well inside or
+    // well outside the dragon's sight stays so until the dragon has flown
+    // that far: `revisar` is the reading of `recorrido_` at which it is
+    // looked at again.
     struct ArbolCercano {
         Vec3 local;
         bool visible = false;
+        double revisar = 0;
     };
     std::vector<ArbolCercano> arbolesCercanos_;
+    std::vector<int> arbolesVisibles_;  // indices in Arboles, in order
+    // How far the dragon has flown, as this tile saw it, and where the tile
+    // stood when it last looked: a moved tile, another sight or another
+    // dragon looks at every tree again.
+    double recorrido_ = 0;
+    double proximaRevision_ = 0;
+    bool visto_ = false;
+    Vec3 dragonVisto_;
+    const GameObject* dragonDeVista_ = nullptr;
+    Vec3 origenVisto_, escalaVista_;
+    Quat giroVisto_;
+    int radioVisto_ = 0;
 };

@@ -325,4 +325,44 @@ TEST(EngineFrameOrder, ComponentsWithoutUpdateLeaveTheOthersInOrder) {
     EXPECT_EQ(updates(), (Log{"B.Update@6", "C.Update@6", "A.Update@7", "B.Update@7", "C.Update@7", "A2.Update@7"}));
 }
 
+// An Update that shows and hides others: one later in the frame's order that
+// it hides is not updated this frame, one later that it shows is, one earlier
+// that it shows waits for the next frame, as if every component were walked.
+TEST(EngineFrameOrder, ObjectsShownAndHiddenByAnUpdateKeepTheWalksOrder) {
+    Scene scene;
+    Log log;
+    GameObject* early = scene.CreateObject("Early");
+    early->AddComponent<Lifecycle>(log, "Early");
+    auto* acts = scene.CreateObject("Acts")->AddComponent<Lifecycle>(log, "Acts");
+    GameObject* hidden = scene.CreateObject("Hidden");
+    hidden->AddComponent<Lifecycle>(log, "Hidden");
+    GameObject* shown = scene.CreateObject("Shown");
+    shown->AddComponent<Lifecycle>(log, "Shown");
+    GameObject* self = scene.CreateObject("Self");
+    auto* selfLog = self->AddComponent<Lifecycle>(log, "Self");
+    scene.Step(kDt);
+    early->SetActive(false);
+    shown->SetActive(false);
+    acts->onUpdate = [&] {
+        hidden->SetActive(false);
+        shown->SetActive(true);
+        early->SetActive(true);
+    };
+    // One that hides itself, the one before it, and shows one before it.
+    selfLog->onUpdate = [&] {
+        self->SetActive(false);
+        early->SetActive(false);
+        hidden->SetActive(true);
+    };
+    log.clear();
+    scene.Step(kDt);
+    EXPECT_EQ(log, (Log{"Acts.Update@2", "Hidden.OnDisable@2", "Shown.OnEnable@2", "Early.OnEnable@2",
+                        "Shown.Update@2", "Self.Update@2", "Self.OnDisable@2", "Early.OnDisable@2",
+                        "Hidden.OnEnable@2"}));
+    acts->onUpdate = nullptr;
+    log.clear();
+    scene.Step(kDt);
+    EXPECT_EQ(log, (Log{"Acts.Update@3", "Hidden.Update@3", "Shown.Update@3"}));
+}
+
 }  // namespace

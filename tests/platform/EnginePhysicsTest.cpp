@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Collider.h"
@@ -252,6 +253,54 @@ TEST_P(EngineBroadPhase, FarCollidersAreNotTested) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, EngineBroadPhase, ::testing::Values(0, 10, 500, 2000));
+
+// What a query meets comes in one order, whatever the memory layout: by the
+// first of the query's cells (x, then z) that each shape covers, in one cell
+// in the order the shapes came, and shapes too large for the grid last. A
+// particle that dies at its first hit, and a replay of the game, depend on it.
+struct MeetOrderCase {
+    const char* name;
+    std::vector<std::pair<std::string, Vec3>> shapes;  // small spheres, in the order they come
+    Vec3 query;
+    float radius;
+    std::vector<std::string> met;
+};
+
+class EngineMeetOrder : public ::testing::TestWithParam<MeetOrderCase> {};
+
+TEST_P(EngineMeetOrder, QueriesMeetShapesCellByCell) {
+    const MeetOrderCase& tc = GetParam();
+    Scene scene;
+    // First into the scene, yet met last.
+    GameObject* big = scene.CreateObject("Big");
+    big->transform.localPosition = {0, -2000, 0};
+    AddShape(big, Sphere(2000.5f));
+    for (const auto& [name, at] : tc.shapes) {
+        GameObject* g = scene.CreateObject(name);
+        g->transform.localPosition = at;
+        AddShape(g, Sphere(0.5f));
+    }
+    scene.Step(kDt);
+    std::vector<std::string> met;
+    for (Collider* c : scene.physics.OverlapSphere(tc.query, tc.radius))
+        if (c->gameObject().name != "Big") met.push_back(c->gameObject().name);
+    EXPECT_EQ(met, tc.met);
+    std::vector<Collider*> all = scene.physics.OverlapSphere(tc.query, tc.radius);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back()->gameObject().name, "Big") << "the shape too large for the grid comes last";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineMeetOrder,
+    ::testing::Values(
+        MeetOrderCase{"one_cell_in_coming_order", {{"A", {2, 0, 2}}, {"B", {1, 0, 1}}}, {1.5f, 0, 1.5f}, 1.5f, {"A", "B"}},
+        MeetOrderCase{"lower_x_cell_first", {{"A", {9, 0, 1}}, {"B", {7, 0, 1}}}, {8, 0, 1}, 1.2f, {"B", "A"}},
+        MeetOrderCase{"lower_z_cell_first", {{"A", {1, 0, 9}}, {"B", {1, 0, 7}}}, {1, 0, 8}, 1.2f, {"B", "A"}},
+        MeetOrderCase{"x_before_z", {{"A", {9, 0, 7}}, {"B", {7, 0, 9}}}, {8, 0, 8}, 2.5f, {"B", "A"}},
+        MeetOrderCase{"negative_cells", {{"A", {-1, 0, -1}}, {"B", {-9, 0, -1}}}, {-5, 0, -1}, 4.5f, {"B", "A"}},
+        // C covers the query's cells x 0 and 1: it counts from x 0, before B of x 1.
+        MeetOrderCase{"first_covered_cell", {{"B", {9, 0, 1}}, {"C", {8, 0, 1}}}, {8, 0, 1}, 1.2f, {"C", "B"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnginePhysics, CollidersAcrossCellBordersAndNegativeCoordinatesMeet) {
     const Vec3 spots[] = {{0, 0, 0}, {-0.2f, 0, -0.2f}, {7.9f, 0, 8.1f}, {-8, 0, 0}, {-1000.1f, 3, 777.7f}};

@@ -53,9 +53,12 @@ float BreathStream::Landing(float upTo) const {
     const Vec3 from = t.position(), dir = t.forward();
     float stop = upTo;
     if (dir.y < -1e-4f) stop = std::min(stop, std::max(0.0f, (from.y - groundY) / -dir.y));
-    for (float d = probeStep; d < stop; d += probeStep)
-        for (Collider* c : scene().physics.OverlapSphere(from + dir * d, probeStep * 0.5f))
+    for (float d = probeStep; d < stop; d += probeStep) {
+        touched_.clear();
+        scene().physics.OverlapSphere(from + dir * d, probeStep * 0.5f, touched_);
+        for (Collider* c : touched_)
             if (!c->isTrigger && (c->layer & solidLayers)) return d;
+    }
     return stop;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 
+class Collider;
 struct Mesh;
 
 // The breath as the player sees it from behind the dragon: a stream of flame
@@ -39,4 +41,5 @@ public:
 private:
     float length_ = 0;
     float clock_ = 0;
+    mutable std::vector<Collider*> touched_;  // kept for its capacity
 };

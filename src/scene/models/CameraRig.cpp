@@ -103,7 +103,9 @@ void CameraRig::Follow(GameObject& camPlayer, GameObject& dragon, GameObject& ca
             Terreno* tile = ref.get();
             if (!tile) continue;
             for (const ObjRef& house : tile->_Casas) AddBlocker(house.get(), near, within, out);
-            for (const ObjRef& tree : tile->Arboles) AddBlocker(tree.get(), near, within, out);
+            // Only the trees the tile shows can be in the way; the others are hidden.
+            for (int tree : tile->ArbolesVisibles())
+                AddBlocker(tile->Arboles[static_cast<std::size_t>(tree)].get(), near, within, out);
             AddBlocker(tile->Agua, near, within, out);
         }
     };
