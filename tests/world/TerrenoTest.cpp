@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "WorldProbes.h"
@@ -196,6 +197,29 @@ TEST_P(OutsidePlay, TreesFollowTheDragonEveryFrameAndNothingElseChanges) {
 
 INSTANTIATE_TEST_SUITE_P(States, OutsidePlay,
                          ::testing::Values(Estado::presentacion, Estado::inicio, Estado::pausa, Estado::gameover), EstadoParamName());
+
+// Trees far from the edge of sight are looked at again only once the dragon
+// may have flown across it: back and forth over the edge in small steps, a
+// jump far away and back, and a stop, every tree still follows the distance.
+TEST(Activation, TreesFollowTheDragonBackAndForthAndAfterAJump) {
+    WorldScene w;
+    GameControl::estado = Estado::inicio;
+    const Vec3 tree = w.Tile(0).Arboles.at(0)->transform.position();
+    int crossings = 0;
+    bool wasNear = false;
+    for (int f = 0; f < 400 && !HasFailure(); ++f) {
+        Vec3 at = tree + Vec3{100.0f + 3.0f * std::sin(0.05f * static_cast<float>(f)), 2, 0};
+        if (f >= 150 && f < 160) at = tree + Vec3{5000, 0, -5000};  // far away, then straight back
+        if (f >= 300) at = tree + Vec3{99.5f, 0, 0};                // still, just inside
+        w.PlaceDragon(at);
+        w.Step(1, 1.0f / 60);
+        ExpectTreesFollowDragon(w);
+        const bool near = w.Tile(0).Arboles.at(0)->activeSelf();
+        crossings += near != wasNear;
+        wasNear = near;
+    }
+    EXPECT_GT(crossings, 4);
+}
 
 TEST(Activation, PeasantsInTheirHouseAndTheBurntAreNeverShownByDistance) {
     WorldScene w;
@@ -555,6 +579,7 @@ TEST_P(LongFlight, TilesLeapfrogSoTheDragonIsAlwaysOverTheBlock) {
         std::vector<Vec3> now = Take(w).tiles;
         for (std::size_t i = 0; i < now.size(); ++i) leaps += !(now[i] == last[i]);
         last = now;
+        ExpectTreesFollowDragon(w);
         // Two columns 300 apart times two rows 300 apart, the dragon over them.
         std::set<float> xs, zs;
         std::set<std::pair<float, float>> cells;
