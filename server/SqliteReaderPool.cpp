@@ -14,6 +14,7 @@ constexpr int kReaderBusyMs = 1000;
 
 constexpr const char* kBest = "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT ?1";
 constexpr const char* kPoints = "SELECT points FROM records WHERE name = ?1";
+constexpr const char* kAll = "SELECT name, points FROM records";
 
 // Resets a statement on every path out so no read transaction stays open.
 class Reset {
@@ -120,28 +121,37 @@ bool SqliteReaderPool::Best(std::size_t limit, std::vector<RankedEntry>* out, st
     return true;
 }
 
-std::optional<bool> SqliteReaderPool::AnswerUnchanged(std::string_view name, std::int64_t points,
-                                                      std::size_t limit, std::vector<RankedEntry>* out,
-                                                      std::string* error) {
+std::optional<bool> SqliteReaderPool::StoredAtLeast(std::string_view name, std::int64_t points,
+                                                    std::string* error) {
     Lease reader(*this, error);
     if (!reader) return std::nullopt;
-    {
-        Reset reset(reader->points);
-        sqlite3_bind_text(reader->points, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        const int step = sqlite3_step(reader->points);
-        if (step == SQLITE_DONE) return false;
-        if (step != SQLITE_ROW) {
-            reader->Fail("cannot read a stored score", error);
-            return std::nullopt;
-        }
-        if (sqlite3_column_int64(reader->points, 0) < points) return false;
-    }
-    Reset reset(reader->best);
-    if (!ReadRanking(reader->best, limit, out)) {
-        reader->Fail("cannot read the best scores", error);
+    Reset reset(reader->points);
+    sqlite3_bind_text(reader->points, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const int step = sqlite3_step(reader->points);
+    if (step == SQLITE_DONE) return false;
+    if (step != SQLITE_ROW) {
+        reader->Fail("cannot read a stored score", error);
         return std::nullopt;
     }
-    return true;
+    return sqlite3_column_int64(reader->points, 0) >= points;
+}
+
+bool SqliteReaderPool::ReadAll(const std::function<void(std::string_view, std::int64_t)>& each,
+                               std::string* error) {
+    Lease reader(*this, error);
+    if (!reader) return false;
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(reader->db, kAll, -1, &all, nullptr) != SQLITE_OK)
+        return reader->Fail("cannot prepare a read of the records table", error);
+    int step;
+    while ((step = sqlite3_step(all)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+        const int bytes = sqlite3_column_bytes(all, 0);
+        each(std::string_view(text ? text : "", static_cast<std::size_t>(bytes)), sqlite3_column_int64(all, 1));
+    }
+    const bool read = step == SQLITE_DONE || reader->Fail("cannot read the records table", error);
+    sqlite3_finalize(all);
+    return read;
 }
 
 }  // namespace records

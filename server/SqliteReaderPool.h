@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,11 +29,12 @@ public:
 
     // The best `limit` rows, best first.
     bool Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error);
-    // When name's stored best is already at least points, a submission of
-    // it changes nothing: true, with the table in out. False when it would
-    // (or the name is new), without touching out. Nothing on a read error.
-    std::optional<bool> AnswerUnchanged(std::string_view name, std::int64_t points, std::size_t limit,
-                                        std::vector<RankedEntry>* out, std::string* error);
+    // Whether name's stored best is already at least points, so that a
+    // submission of it changes nothing (false for a new name). Nothing on a
+    // read error.
+    std::optional<bool> StoredAtLeast(std::string_view name, std::int64_t points, std::string* error);
+    // Calls each with every stored name and its best, in no particular order.
+    bool ReadAll(const std::function<void(std::string_view, std::int64_t)>& each, std::string* error);
 
     // Steps a "best" statement (name, points columns) into out.
     static bool ReadRanking(sqlite3_stmt* statement, std::size_t limit, std::vector<RankedEntry>* out);

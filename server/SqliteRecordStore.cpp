@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "ScoreHints.h"
 #include "SqliteCheckpointer.h"
 #include "SqliteReaderPool.h"
 #include "SubmissionBatcher.h"
@@ -72,12 +73,18 @@ bool SqliteRecordStore::Open(std::string* error) {
         return false;
     }
     readers_ = std::make_unique<SqliteReaderPool>(path_);
-    std::vector<RankedEntry> probe;
+    auto best = std::make_shared<std::vector<RankedEntry>>();
     checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, notice_);
-    if (!readers_->Best(0, &probe, error) || !checkpointer_->Start(error)) {
+    hints_ = std::make_unique<ScoreHints>();
+    if (!readers_->Best(kKeptRows, best.get(), error) ||
+        !readers_->ReadAll([this](std::string_view name, std::int64_t points) { hints_->Raise(name, points); },
+                           error) ||
+        !checkpointer_->Start(error)) {
         Close();
         return false;
     }
+    hints_->MarkComplete();
+    KeepRanking(std::move(best), kKeptRows);
     checkpointer_->Watch(db_);
     // From here on the writer's connection belongs to the batcher's thread.
     batcher_ = std::make_unique<SubmissionBatcher>(
@@ -140,36 +147,61 @@ void SqliteRecordStore::SubmitAndRankLater(std::string name, std::int64_t points
         done(std::move(closed));
         return;
     }
-    // Most of a busy table's submissions do not beat their name's best:
-    // those are answered from the last committed table, never queued.
-    RankOutcome outcome;
-    const auto unchanged = readers_->AnswerUnchanged(name, points, limit, &outcome.best, &outcome.error);
-    if (unchanged.value_or(false)) {
-        outcome.stored = true;
-        done(std::move(outcome));
-        return;
+    // A submission that does not beat its name's best is answered from the
+    // last committed table, never queued. The hint says which may not: a new
+    // name or one hinted lower is written without reading the file first.
+    const auto hint = hints_->Find(name);
+    if (hint ? *hint >= points : !hints_->Complete()) {
+        RankOutcome outcome;
+        if (readers_->StoredAtLeast(name, points, &outcome.error).value_or(false) &&
+            Ranking(limit, &outcome.best, &outcome.error)) {
+            outcome.stored = true;
+            done(std::move(outcome));
+            return;
+        }
     }
     batcher_->Enqueue({std::move(name), points, limit, std::move(done), SteadyClock::now() + lockWait_});
 }
 
+bool SqliteRecordStore::Ranking(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
+    KeptRanking kept;
+    {
+        std::lock_guard lock(rankingMutex_);
+        kept = ranking_;
+    }
+    if (!kept.rows || (limit > kept.limit && kept.rows->size() >= kept.limit)) return readers_->Best(limit, out, error);
+    const auto rows = std::min(limit, kept.rows->size());
+    out->assign(kept.rows->begin(), kept.rows->begin() + static_cast<std::ptrdiff_t>(rows));
+    return true;
+}
+
+void SqliteRecordStore::KeepRanking(std::shared_ptr<const std::vector<RankedEntry>> rows, std::size_t limit) {
+    std::lock_guard lock(rankingMutex_);
+    ranking_ = {std::move(rows), limit};
+}
+
 void SqliteRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
     if (!Begin(batch)) return;
-    std::size_t limit = 0;
+    std::size_t limit = kKeptRows;
     for (const auto& submission : batch) limit = std::max(limit, submission.limit);
-    std::vector<RankedEntry> best;
+    auto best = std::make_shared<std::vector<RankedEntry>>();
     std::string error;
-    if (!WriteAll(batch, limit, &best, &error)) {
+    if (!WriteAll(batch, limit, best.get(), &error)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         for (auto& submission : batch) Refuse(submission, error);
         return;
     }
+    // What is kept in memory changes before anyone hears of the commit, so a
+    // client's next request sees at least what its answer showed.
+    for (const auto& submission : batch) hints_->Raise(submission.name, submission.points);
+    KeepRanking(best, limit);
     lockDeadline_ = SteadyClock::now() + kCatchUpWait;
     checkpointer_->CatchUp(db_);
     for (auto& submission : batch) {
         RankOutcome outcome;
         outcome.stored = true;
-        const auto rows = std::min(submission.limit, best.size());
-        outcome.best.assign(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(rows));
+        const auto rows = std::min(submission.limit, best->size());
+        outcome.best.assign(best->begin(), best->begin() + static_cast<std::ptrdiff_t>(rows));
         submission.done(std::move(outcome));
     }
 }
@@ -266,6 +298,11 @@ void SqliteRecordStore::Close() {
     if (checkpointer_) checkpointer_->Stop();
     checkpointer_.reset();
     readers_.reset();
+    hints_.reset();
+    {
+        std::lock_guard lock(rankingMutex_);
+        ranking_ = {};
+    }
     CloseWriter();
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "RecordStore.h"
@@ -12,6 +13,7 @@ struct sqlite3_stmt;
 
 namespace records {
 
+class ScoreHints;
 class SqliteCheckpointer;
 class SqliteReaderPool;
 class SubmissionBatcher;
@@ -29,13 +31,18 @@ struct QueuedSubmission;
 //
 // Reads go through connections of their own and see the last committed
 // table without waiting for the writer; a submission that would not change
-// its name's best is answered that way too. Checkpoints run on a thread of
-// their own.
+// its name's best is answered that way too. What the writer committed last
+// is also kept in memory: the best rows, which answer such a submission
+// without a second read, and a hint of every name's best (ScoreHints), so
+// a new name or a new best goes to the writer without reading the file
+// first. Checkpoints run on a thread of their own.
 class SqliteRecordStore : public RecordStore {
 public:
     static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
     // Submissions one transaction holds at most.
     static constexpr std::size_t kMaxBatch = 256;
+    // Rows of the ranking kept in memory at least (the records page shows ten).
+    static constexpr std::size_t kKeptRows = 10;
 
     // notice: told (from another thread) what the operator should know, such
     // as checkpoints that stopped moving.
@@ -74,6 +81,16 @@ private:
     std::int64_t NextReached();
     static int OnBusy(void* self, int attempt);
 
+    // The best `limit` rows as last committed, from memory when they are
+    // kept there, else read.
+    bool Ranking(std::size_t limit, std::vector<RankedEntry>* out, std::string* error);
+    void KeepRanking(std::shared_ptr<const std::vector<RankedEntry>> rows, std::size_t limit);
+
+    struct KeptRanking {
+        std::shared_ptr<const std::vector<RankedEntry>> rows;
+        std::size_t limit = 0;  // rows asked for: fewer came when the table holds fewer
+    };
+
     std::string path_;
     std::chrono::milliseconds lockWait_;
     Notice notice_;
@@ -83,6 +100,9 @@ private:
     std::int64_t lastReached_ = 0;
     std::chrono::steady_clock::time_point lockDeadline_;
     std::atomic<std::uint64_t> lockTimeouts_{0};
+    std::unique_ptr<ScoreHints> hints_;
+    std::mutex rankingMutex_;
+    KeptRanking ranking_;
     std::unique_ptr<SqliteReaderPool> readers_;
     std::unique_ptr<SqliteCheckpointer> checkpointer_;
     std::unique_ptr<SubmissionBatcher> batcher_;  // last: its writer uses the rest

@@ -224,4 +224,44 @@ TEST(SqliteStore, LockHeldElsewhereFailsWritesOnTheirOwnTimeAndReadsGoOn) {
     EXPECT_EQ(server.Stored().count("new0"), 1u);
 }
 
+TEST(SqliteStore, ATableOpenedAgainAnswersUnbeatenScoresWhileTheLockIsHeld) {
+    // The names already in the file are known from the start: a score that
+    // does not beat its name's best is answered without waiting for the
+    // writer, even before the writer has written anything.
+    TempDir dir;
+    const std::string path = dir.File("records.db");
+    std::string error;
+    {
+        SqliteRecordStore store(path);
+        ASSERT_TRUE(store.Open(&error)) << error;
+        ASSERT_TRUE(store.Submit("Ana", 100, &error)) << error;
+        ASSERT_TRUE(store.Submit("Bo", 70, &error)) << error;
+    }
+    SqliteRecordStore store(path, 200ms);
+    ASSERT_TRUE(store.Open(&error)) << error;
+    OutsideConnection holder(path);
+    ASSERT_EQ(holder.Run("BEGIN IMMEDIATE"), SQLITE_OK);
+    struct Case {
+        const char* name;
+        std::int64_t points;
+        bool answered;  // with the table, while the lock is held
+    };
+    const Case cases[] = {{"Ana", 100, true}, {"Ana", 5, true}, {"Bo", 70, true},
+                          {"Bo", 71, false}, {"Cy", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.points));
+        std::vector<records::RankedEntry> best;
+        const bool answered = store.SubmitAndRank(c.name, c.points, 10, &best, &error);
+        EXPECT_EQ(answered, c.answered) << error;
+        if (answered)
+            EXPECT_EQ(best, (std::vector<records::RankedEntry>{{"Ana", 100}, {"Bo", 70}}));
+        else
+            EXPECT_NE(error.find("locked"), std::string::npos) << error;
+    }
+    ASSERT_EQ(holder.Run("COMMIT"), SQLITE_OK);
+    std::vector<records::RankedEntry> best;
+    ASSERT_TRUE(store.SubmitAndRank("Cy", 80, 2, &best, &error)) << error;
+    EXPECT_EQ(best, (std::vector<records::RankedEntry>{{"Ana", 100}, {"Cy", 80}}));
+}
+
 }  // namespace
