@@ -12,9 +12,11 @@ namespace {
 // restarts the log, both short.
 constexpr int kReaderBusyMs = 1000;
 
-constexpr const char* kBest = "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT ?1";
+constexpr const char* kBest =
+    "SELECT name, points FROM records ORDER BY points DESC, reached ASC, name ASC LIMIT ?1";
 constexpr const char* kPoints = "SELECT points FROM records WHERE name = ?1";
-constexpr const char* kAll = "SELECT name, points FROM records";
+constexpr const char* kAll = "SELECT name, points, reached FROM records";
+constexpr const char* kAny = "SELECT 1 FROM records LIMIT 1";
 
 // Resets a statement on every path out so no read transaction stays open.
 class Reset {
@@ -136,8 +138,7 @@ std::optional<bool> SqliteReaderPool::StoredAtLeast(std::string_view name, std::
     return sqlite3_column_int64(reader->points, 0) >= points;
 }
 
-bool SqliteReaderPool::ReadAll(const std::function<void(std::string_view, std::int64_t)>& each,
-                               std::string* error) {
+bool SqliteReaderPool::ReadAll(const RowVisitor& each, std::string* error) {
     Lease reader(*this, error);
     if (!reader) return false;
     sqlite3_stmt* all = nullptr;
@@ -147,10 +148,23 @@ bool SqliteReaderPool::ReadAll(const std::function<void(std::string_view, std::i
     while ((step = sqlite3_step(all)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
         const int bytes = sqlite3_column_bytes(all, 0);
-        each(std::string_view(text ? text : "", static_cast<std::size_t>(bytes)), sqlite3_column_int64(all, 1));
+        each(std::string_view(text ? text : "", static_cast<std::size_t>(bytes)), sqlite3_column_int64(all, 1),
+             sqlite3_column_int64(all, 2));
     }
     const bool read = step == SQLITE_DONE || reader->Fail("cannot read the records table", error);
     sqlite3_finalize(all);
+    return read;
+}
+
+bool SqliteReaderPool::Check(std::string* error) {
+    Lease reader(*this, error);
+    if (!reader) return false;
+    sqlite3_stmt* any = nullptr;
+    if (sqlite3_prepare_v2(reader->db, kAny, -1, &any, nullptr) != SQLITE_OK)
+        return reader->Fail("cannot read the records table", error);
+    const int step = sqlite3_step(any);
+    const bool read = step == SQLITE_ROW || step == SQLITE_DONE || reader->Fail("cannot read the records table", error);
+    sqlite3_finalize(any);
     return read;
 }
 

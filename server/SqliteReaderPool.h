@@ -27,14 +27,18 @@ public:
     SqliteReaderPool(const SqliteReaderPool&) = delete;
     SqliteReaderPool& operator=(const SqliteReaderPool&) = delete;
 
-    // The best `limit` rows, best first.
+    // The best `limit` rows, best first: a read of the whole table.
     bool Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error);
     // Whether name's stored best is already at least points, so that a
     // submission of it changes nothing (false for a new name). Nothing on a
     // read error.
     std::optional<bool> StoredAtLeast(std::string_view name, std::int64_t points, std::string* error);
-    // Calls each with every stored name and its best, in no particular order.
-    bool ReadAll(const std::function<void(std::string_view, std::int64_t)>& each, std::string* error);
+    // Calls each with every stored row (name, points, reached), in no
+    // particular order.
+    using RowVisitor = std::function<void(std::string_view, std::int64_t, std::int64_t)>;
+    bool ReadAll(const RowVisitor& each, std::string* error);
+    // One cheap read of the table: whether it is there and readable.
+    bool Check(std::string* error);
 
     // Steps a "best" statement (name, points columns) into out.
     static bool ReadRanking(sqlite3_stmt* statement, std::size_t limit, std::vector<RankedEntry>* out);

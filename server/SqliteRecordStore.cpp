@@ -22,7 +22,10 @@ constexpr const char* kSchema =
     " name TEXT PRIMARY KEY NOT NULL,"
     " points INTEGER NOT NULL,"
     " reached INTEGER NOT NULL) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS records_rank ON records(points DESC, reached ASC);";
+    // The ranking is kept in memory (BestRows); an index ordering every row
+    // by score would double the pages each write changes. Files that have
+    // one from an earlier version lose it.
+    "DROP INDEX IF EXISTS records_rank;";
 
 // How long the writer waits for readers when it copies an overgrown log itself.
 constexpr auto kCatchUpWait = std::chrono::milliseconds(200);
@@ -35,9 +38,6 @@ constexpr const char* kUpsert =
     "INSERT INTO records(name, points, reached) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(name) DO UPDATE SET points = excluded.points, reached = excluded.reached"
     " WHERE excluded.points > records.points";
-
-constexpr const char* kBest =
-    "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT ?1";
 
 class StatementReset {
 public:
@@ -73,18 +73,19 @@ bool SqliteRecordStore::Open(std::string* error) {
         return false;
     }
     readers_ = std::make_unique<SqliteReaderPool>(path_);
-    auto best = std::make_shared<std::vector<RankedEntry>>();
     checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, notice_);
     hints_ = std::make_unique<ScoreHints>();
-    if (!readers_->Best(kKeptRows, best.get(), error) ||
-        !readers_->ReadAll([this](std::string_view name, std::int64_t points) { hints_->Raise(name, points); },
-                           error) ||
-        !checkpointer_->Start(error)) {
+    committedBest_ = BestRows(kKeptRows);
+    const auto learn = [this](std::string_view name, std::int64_t points, std::int64_t reached) {
+        hints_->Raise(name, points);
+        committedBest_.Offer(name, points, reached);
+    };
+    if (!readers_->ReadAll(learn, error) || !checkpointer_->Start(error)) {
         Close();
         return false;
     }
     hints_->MarkComplete();
-    KeepRanking(std::move(best), kKeptRows);
+    KeepRanking(committedBest_.Ranked(kKeptRows));
     checkpointer_->Watch(db_);
     // From here on the writer's connection belongs to the batcher's thread.
     batcher_ = std::make_unique<SubmissionBatcher>(
@@ -110,8 +111,7 @@ bool SqliteRecordStore::Configure(std::string* error) {
     sqlite3_busy_handler(db_, &SqliteRecordStore::OnBusy, this);
     lockDeadline_ = SteadyClock::now() + lockWait_;
     return Execute("PRAGMA journal_mode=WAL", error) && Execute("PRAGMA synchronous=NORMAL", error) &&
-           Execute(kJournalSizeLimit, error) && Execute(kSchema, error) && Prepare(kUpsert, &upsert_, error) &&
-           Prepare(kBest, &best_, error);
+           Execute(kJournalSizeLimit, error) && Execute(kSchema, error) && Prepare(kUpsert, &upsert_, error);
 }
 
 bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::string* error) {
@@ -121,7 +121,12 @@ bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::
 
 bool SqliteRecordStore::Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
     if (!readers_) return Fail("records database is closed", error);
-    return readers_->Best(limit, out, error);
+    return Ranking(limit, out, error);
+}
+
+bool SqliteRecordStore::Check(std::string* error) {
+    if (!readers_) return Fail("records database is closed", error);
+    return readers_->Check(error);
 }
 
 bool SqliteRecordStore::SubmitAndRank(std::string_view name, std::int64_t points, std::size_t limit,
@@ -164,44 +169,43 @@ void SqliteRecordStore::SubmitAndRankLater(std::string name, std::int64_t points
 }
 
 bool SqliteRecordStore::Ranking(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
-    KeptRanking kept;
+    std::shared_ptr<const std::vector<RankedEntry>> kept;
     {
         std::lock_guard lock(rankingMutex_);
         kept = ranking_;
     }
-    if (!kept.rows || (limit > kept.limit && kept.rows->size() >= kept.limit)) return readers_->Best(limit, out, error);
-    const auto rows = std::min(limit, kept.rows->size());
-    out->assign(kept.rows->begin(), kept.rows->begin() + static_cast<std::ptrdiff_t>(rows));
+    // More rows than are kept, of a table that has them: read the file.
+    if (!kept || (limit > kKeptRows && kept->size() == kKeptRows)) return readers_->Best(limit, out, error);
+    const auto rows = std::min(limit, kept->size());
+    out->assign(kept->begin(), kept->begin() + static_cast<std::ptrdiff_t>(rows));
     return true;
 }
 
-void SqliteRecordStore::KeepRanking(std::shared_ptr<const std::vector<RankedEntry>> rows, std::size_t limit) {
+void SqliteRecordStore::KeepRanking(std::vector<RankedEntry> rows) {
+    auto kept = std::make_shared<const std::vector<RankedEntry>>(std::move(rows));
     std::lock_guard lock(rankingMutex_);
-    ranking_ = {std::move(rows), limit};
+    ranking_ = std::move(kept);
 }
 
 void SqliteRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
     if (!Begin(batch)) return;
-    std::size_t limit = kKeptRows;
-    for (const auto& submission : batch) limit = std::max(limit, submission.limit);
-    auto best = std::make_shared<std::vector<RankedEntry>>();
+    BestRows best = committedBest_;
     std::string error;
-    if (!WriteAll(batch, limit, best.get(), &error)) {
+    if (!WriteAll(batch, &best, &error)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         for (auto& submission : batch) Refuse(submission, error);
         return;
     }
     // What is kept in memory changes before anyone hears of the commit, so a
     // client's next request sees at least what its answer showed.
+    committedBest_ = std::move(best);
     for (const auto& submission : batch) hints_->Raise(submission.name, submission.points);
-    KeepRanking(best, limit);
+    KeepRanking(committedBest_.Ranked(kKeptRows));
     lockDeadline_ = SteadyClock::now() + kCatchUpWait;
     checkpointer_->CatchUp(db_);
     for (auto& submission : batch) {
         RankOutcome outcome;
-        outcome.stored = true;
-        const auto rows = std::min(submission.limit, best->size());
-        outcome.best.assign(best->begin(), best->begin() + static_cast<std::ptrdiff_t>(rows));
+        outcome.stored = Ranking(submission.limit, &outcome.best, &outcome.error);
         submission.done(std::move(outcome));
     }
 }
@@ -235,20 +239,17 @@ bool SqliteRecordStore::Begin(std::vector<QueuedSubmission>& batch) {
     return false;
 }
 
-bool SqliteRecordStore::WriteAll(const std::vector<QueuedSubmission>& batch, std::size_t limit,
-                                 std::vector<RankedEntry>* best, std::string* error) {
+bool SqliteRecordStore::WriteAll(const std::vector<QueuedSubmission>& batch, BestRows* best, std::string* error) {
     for (const auto& submission : batch) {
         StatementReset reset(upsert_);
+        const std::int64_t reached = NextReached();
         sqlite3_bind_text(upsert_, 1, submission.name.data(), static_cast<int>(submission.name.size()),
                           SQLITE_STATIC);
         sqlite3_bind_int64(upsert_, 2, submission.points);
-        sqlite3_bind_int64(upsert_, 3, NextReached());
+        sqlite3_bind_int64(upsert_, 3, reached);
         if (sqlite3_step(upsert_) != SQLITE_DONE) return Fail("cannot store the score", error);
-    }
-    {
-        // Read inside the transaction: the answer shows this batch.
-        StatementReset reset(best_);
-        if (!SqliteReaderPool::ReadRanking(best_, limit, best)) return Fail("cannot read the best scores", error);
+        // Stored unless the name's best was already as high.
+        if (sqlite3_changes(db_) > 0) best->Offer(submission.name, submission.points, reached);
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Fail("cannot commit the scores", error);
@@ -299,17 +300,17 @@ void SqliteRecordStore::Close() {
     checkpointer_.reset();
     readers_.reset();
     hints_.reset();
+    committedBest_ = BestRows(kKeptRows);
     {
         std::lock_guard lock(rankingMutex_);
-        ranking_ = {};
+        ranking_.reset();
     }
     CloseWriter();
 }
 
 void SqliteRecordStore::CloseWriter() {
     sqlite3_finalize(upsert_);
-    sqlite3_finalize(best_);
-    upsert_ = best_ = nullptr;
+    upsert_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "BestRows.h"
 #include "RecordStore.h"
 
 struct sqlite3;
@@ -32,16 +33,17 @@ struct QueuedSubmission;
 // Reads go through connections of their own and see the last committed
 // table without waiting for the writer; a submission that would not change
 // its name's best is answered that way too. What the writer committed last
-// is also kept in memory: the best rows, which answer such a submission
-// without a second read, and a hint of every name's best (ScoreHints), so
-// a new name or a new best goes to the writer without reading the file
-// first. Checkpoints run on a thread of their own.
+// is also kept in memory: the best rows (BestRows, read in at open, then
+// kept up by the writer, so the file needs no index by score), which
+// answer every ranking, and a hint of every name's best (ScoreHints), so a
+// new name or a new best goes to the writer without reading the file first.
+// Checkpoints run on a thread of their own.
 class SqliteRecordStore : public RecordStore {
 public:
     static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
     // Submissions one transaction holds at most.
     static constexpr std::size_t kMaxBatch = 256;
-    // Rows of the ranking kept in memory at least (the records page shows ten).
+    // Rows of the ranking kept in memory (the records page shows ten).
     static constexpr std::size_t kKeptRows = 10;
 
     // notice: told (from another thread) what the operator should know, such
@@ -56,7 +58,10 @@ public:
 
     bool Open(std::string* error) override;
     bool Submit(std::string_view name, std::int64_t points, std::string* error) override;
+    // From memory up to kKeptRows; more are read from the file, which
+    // orders the whole table to find them.
     bool Best(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) override;
+    bool Check(std::string* error) override;
     bool SubmitAndRank(std::string_view name, std::int64_t points, std::size_t limit,
                        std::vector<RankedEntry>* out, std::string* error) override;
     void SubmitAndRankLater(std::string name, std::int64_t points, std::size_t limit,
@@ -76,33 +81,28 @@ private:
     // On the writer thread only.
     void WriteBatch(std::vector<QueuedSubmission>& batch);
     bool Begin(std::vector<QueuedSubmission>& batch);
-    bool WriteAll(const std::vector<QueuedSubmission>& batch, std::size_t limit,
-                  std::vector<RankedEntry>* best, std::string* error);
+    bool WriteAll(const std::vector<QueuedSubmission>& batch, BestRows* best, std::string* error);
     std::int64_t NextReached();
     static int OnBusy(void* self, int attempt);
 
     // The best `limit` rows as last committed, from memory when they are
     // kept there, else read.
     bool Ranking(std::size_t limit, std::vector<RankedEntry>* out, std::string* error);
-    void KeepRanking(std::shared_ptr<const std::vector<RankedEntry>> rows, std::size_t limit);
-
-    struct KeptRanking {
-        std::shared_ptr<const std::vector<RankedEntry>> rows;
-        std::size_t limit = 0;  // rows asked for: fewer came when the table holds fewer
-    };
+    // Hands the readers the best rows as now committed.
+    void KeepRanking(std::vector<RankedEntry> rows);
 
     std::string path_;
     std::chrono::milliseconds lockWait_;
     Notice notice_;
     sqlite3* db_ = nullptr;  // the writer's connection
     sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* best_ = nullptr;
     std::int64_t lastReached_ = 0;
     std::chrono::steady_clock::time_point lockDeadline_;
     std::atomic<std::uint64_t> lockTimeouts_{0};
     std::unique_ptr<ScoreHints> hints_;
+    BestRows committedBest_{kKeptRows};  // the writer's, once open
     std::mutex rankingMutex_;
-    KeptRanking ranking_;
+    std::shared_ptr<const std::vector<RankedEntry>> ranking_;  // what readers answer with
     std::unique_ptr<SqliteReaderPool> readers_;
     std::unique_ptr<SqliteCheckpointer> checkpointer_;
     std::unique_ptr<SubmissionBatcher> batcher_;  // last: its writer uses the rest

@@ -264,4 +264,52 @@ TEST(SqliteStore, ATableOpenedAgainAnswersUnbeatenScoresWhileTheLockIsHeld) {
     EXPECT_EQ(best, (std::vector<records::RankedEntry>{{"Ana", 100}, {"Cy", 80}}));
 }
 
+TEST(SqliteStore, RankingKeptInMemoryIsTheFilesOrderBeforeAndAfterARestart) {
+    // Hundreds of names, many tied, several raised later: the best rows the
+    // store answers with, up to and past the ten kept in memory, are the
+    // whole file ordered by score and then by who reached it first.
+    TempDir dir;
+    const std::string path = dir.File("records.db");
+    auto fromFile = [&](std::size_t limit) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT name, points FROM records ORDER BY points DESC, reached ASC LIMIT ?1",
+                                     -1, &statement, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(limit));
+        std::vector<records::RankedEntry> rows;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                            sqlite3_column_int64(statement, 1)});
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    };
+    auto expectSame = [&](SqliteRecordStore& store) {
+        for (std::size_t limit : {1, 3, 10, 11, 25}) {
+            SCOPED_TRACE(limit);
+            std::vector<records::RankedEntry> best;
+            std::string error;
+            ASSERT_TRUE(store.Best(limit, &best, &error)) << error;
+            EXPECT_EQ(best, fromFile(limit));
+            ASSERT_TRUE(store.SubmitAndRank("p0", 0, limit, &best, &error)) << error;
+            EXPECT_EQ(best, fromFile(limit));
+        }
+    };
+    std::string error;
+    {
+        SqliteRecordStore store(path);
+        ASSERT_TRUE(store.Open(&error)) << error;
+        Answers answers;
+        for (int i = 0; i < 400; ++i) store.SubmitAndRankLater("p" + std::to_string(i), (i * 37) % 23, 10, answers.Expect());
+        ASSERT_TRUE(answers.WaitAll(60s));
+        for (int i = 0; i < 400; i += 7) ASSERT_TRUE(store.Submit("p" + std::to_string(i), 15 + i % 11, &error)) << error;
+        expectSame(store);
+    }
+    SqliteRecordStore store(path);
+    ASSERT_TRUE(store.Open(&error)) << error;
+    expectSame(store);
+}
+
 }  // namespace
