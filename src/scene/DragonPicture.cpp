@@ -235,19 +235,6 @@ std::shared_ptr<Texture> DragonPicture::BreathMask() {
     return Once(made, DrawBreath);
 }
 
-std::jthread DragonPicture::DrawAhead() {
-    return std::jthread([] {
-        // In the order the appearance screen asks for them.
-        FarWingMask();
-        BodyMask();
-        BellyMask();
-        WingMask();
-        Details();
-        BreathMask();
-    });
-}
-
-
 namespace {
 // An area of the skin's picture in pixels, kept clear of its edges.
 DragonPicture::Dress DressOf(const DragonAtlas::Area& a, Vec2 tiling) {

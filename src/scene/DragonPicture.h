@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <thread>
 
 #include "platform/Math.h"
 
@@ -28,10 +27,6 @@ public:
     static std::shared_ptr<Texture> WingMask();
     static std::shared_ptr<Texture> Details();
     static std::shared_ptr<Texture> BreathMask();
-    // Draws every picture above on a thread of its own, while the window opens
-    // and the scene is built: the first to ask for one then finds it ready
-    // (or waits for it). The thread joins when the returned object goes.
-    static std::jthread DrawAhead();
 
     // The part of a skin's body picture each layer repeats, as fractions of
     // the picture from its top-left corner, and how often across the layer.

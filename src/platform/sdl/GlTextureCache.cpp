@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Texture.h"
+#include "platform/sdl/MipChain.h"
 
 GlTextureCache::~GlTextureCache() {
     for (auto& [key, e] : entries_) glDeleteTextures(1, &e.id);
@@ -37,7 +38,14 @@ bool GlTextureCache::Upload(const Texture& t, GLuint id) {
         std::copy_n(t.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
                     flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(t.height - 1 - y)));
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels made here: the software rasteriser's own mipmap
+    // generation compiles a shader on first use, which held up the first frame.
+    MipChain::Level level{t.width, t.height, std::move(flipped)};
+    for (int n = 1; level.width > 1 || level.height > 1; ++n) {
+        level = MipChain::Next(level.rgba.data(), level.width, level.height);
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rgba.data());
+    }
     // Nearest mip level keeps sampling cheap on software rasterisers.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

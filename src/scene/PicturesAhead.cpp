@@ -1,0 +1,27 @@
+#include "scene/PicturesAhead.h"
+
+#include <cstddef>
+
+#include "scene/BuildSettings.h"
+#include "scene/DragonPicture.h"
+#include "scene/Icons.h"
+#include "scene/ScreenTextures.h"
+#include "scene/UiKit.h"
+#include "scene/models/SkinTextures.h"
+
+std::jthread PicturesAhead::Start() {
+    return std::jthread([] {
+        UiKit::Gloss();
+        for (Icons::Kind kind : Icons::kAll) Icons::Get(kind);
+        for (std::size_t i = 0; i < BuildSettings::kGames.size(); ++i) ScreenTextures::GameCover(static_cast<int>(i));
+        SkinTextures::Body(0);
+        SkinTextures::Breath(0);
+        DragonPicture::FarWingMask();
+        DragonPicture::BodyMask();
+        DragonPicture::BellyMask();
+        DragonPicture::WingMask();
+        DragonPicture::Details();
+        DragonPicture::BreathMask();
+        ScreenTextures::AdvertBanner();
+    });
+}
