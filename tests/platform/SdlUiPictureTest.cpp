@@ -13,6 +13,7 @@
 #include "platform/Scene.h"
 #include "platform/SdlTestSupport.h"
 #include "platform/Texture.h"
+#include "platform/sdl/GlTextureCache.h"
 #include "platform/sdl/MaskedPicture.h"
 
 using sdltest::Frame;
@@ -131,6 +132,57 @@ TEST(MaskedPicture, IsMadeAgainOnlyWhenItsTextureChanges) {
     EXPECT_EQ(At(*cache.Get(&owner, green, mask, {}), 0, 0).g, 255) << "a swapped texture was missed";
 }
 
+// Which cells of an 8 x 8 grid over a picture show (row 0 at the bottom, as
+// the uvs run), written as the rows from the top for reading.
+std::vector<std::string> ShownCells(const GlTextureCache::Coverage& c) {
+    std::vector<std::string> rows;
+    for (int row = GlTextureCache::Coverage::kCells - 1; row >= 0; --row) {
+        std::string r;
+        for (int column = 0; column < GlTextureCache::Coverage::kCells; ++column) r += c.Shown(column, row) ? '#' : '.';
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST(PictureCoverage, CellsShowWhereATexelOrItsFilteredNeighbourHasAlpha) {
+    const Px8 clear{0, 0, 0, 0}, faint{255, 255, 255, 1};
+    struct Case {
+        const char* what;
+        int w, h;
+        std::vector<std::pair<int, int>> inked;  // texels (x, y from the top) given alpha
+        Px8 ink;
+        bool opaque;
+        std::vector<std::string> shown;
+    };
+    const std::vector<std::string> all(8, "########"), none(8, "........");
+    const std::vector<Case> cases = {
+        {"clear", 16, 16, {}, faint, false, none},
+        {"one texel inside the top-left cell", 16, 16, {{0, 0}}, faint, false,
+         {"#.......", "........", "........", "........", "........", "........", "........", "........"}},
+        // A texel on a cell's edge is read by filtering from the cells beside it.
+        {"one texel on the edge of four cells", 16, 16, {{7, 7}}, faint, false,
+         {"........", "........", "........", "...##...", "...##...", "........", "........", "........"}},
+        {"bottom-right texel", 32, 16, {{31, 15}}, faint, false,
+         {"........", "........", "........", "........", "........", "........", "........", ".......#"}},
+        {"smaller than the grid: all of it", 4, 4, {}, faint, false, all},
+    };
+    for (const Case& c : cases) {
+        std::vector<Px8> pixels(static_cast<std::size_t>(c.w * c.h), clear);
+        for (auto [x, y] : c.inked) pixels[static_cast<std::size_t>(y * c.w + x)] = c.ink;
+        GlTextureCache::Coverage cov = GlTextureCache::CoverageOf(*Picture(c.w, c.h, pixels));
+        EXPECT_EQ(ShownCells(cov), c.shown) << c.what;
+        EXPECT_EQ(cov.opaque, c.opaque) << c.what;
+    }
+    GlTextureCache::Coverage solid = GlTextureCache::CoverageOf(*Solid(16, 16, kRed));
+    EXPECT_TRUE(solid.opaque && solid.All());
+    auto almost = Solid(16, 16, kRed);
+    almost->rgba[3] = 254;
+    EXPECT_FALSE(GlTextureCache::CoverageOf(*almost).opaque) << "one texel short of full alpha";
+    Texture broken;
+    broken.width = broken.height = 16;
+    EXPECT_TRUE(GlTextureCache::CoverageOf(broken).All()) << "a picture without its pixels is drawn whole (white)";
+}
+
 class SdlUiPictureTest : public ::testing::Test {
 protected:
     static constexpr int kW = 640, kH = 360;
@@ -203,6 +255,64 @@ TEST_F(SdlUiPictureTest, RimAndShadowFrameAPictureAndFadeWithADisabledButton) {
     Rgb rim = Pixel(f, 190, 300);
     EXPECT_GT(rim.Distance({255, 0, 0}), 80) << "the rim of a button that cannot be pressed does not fade with it";
     EXPECT_GT(rim.r, sky.r + 40) << "and it still shows";
+}
+
+TEST_F(SdlUiPictureTest, LeavingOutWhatNeverShowsChangesNoPixel) {
+    // Shadows under opaque faces of every shape, under see-through and
+    // textured faces, pictures with empty parts, circles and soft dots.
+    auto shadowed = [&](const char* name, Vec2 at, Vec2 size, Image::Shape shape, float radius, Color face) {
+        Image* i = AddPicture(name, at, size);
+        i->shape = shape;
+        i->cornerRadius = radius;
+        i->color = face;
+        i->shadowColor = {0, 0, 0, 0.5f};
+        i->shadowOffset = {6, -10};
+        i->outlineColor = {1, 0.8f, 0, 1};
+        i->outlineWidth = 3;
+        return i;
+    };
+    shadowed("rounded", {40, 440}, {220, 160}, Image::Shape::Rect, 30, {0.7f, 0.2f, 0.1f, 1});
+    shadowed("tall", {300, 380}, {90, 260}, Image::Shape::Rect, 20, {0.2f, 0.6f, 0.3f, 1});
+    shadowed("square", {440, 440}, {160, 160}, Image::Shape::Rect, 0, {0.9f, 0.9f, 0.2f, 1});
+    shadowed("round", {660, 420}, {200, 200}, Image::Shape::Circle, 0, {0.2f, 0.3f, 0.9f, 1});
+    shadowed("oval", {900, 460}, {300, 120}, Image::Shape::Circle, 0, {0.8f, 0.3f, 0.9f, 1});
+    shadowed("see-through", {40, 180}, {200, 160}, Image::Shape::Rect, 24, {0.9f, 0.9f, 0.9f, 0.6f});
+    Image* textured = shadowed("textured", {280, 180}, {160, 160}, Image::Shape::Rect, 20, Color::White());
+    std::vector<Px8> gradient;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) gradient.push_back({x * 16, y * 16, 128, 255});
+    textured->sprite = Picture(16, 16, gradient);
+    Image* holed = shadowed("holed", {480, 180}, {160, 160}, Image::Shape::Rect, 20, Color::White());
+    std::vector<Px8> ring(256, kGreen);
+    ring[8 * 16 + 8].a = 0;
+    holed->sprite = Picture(16, 16, ring);
+    auto* disabled = shadowed("disabled", {680, 180}, {160, 160}, Image::Shape::Rect, 20, {0.7f, 0.2f, 0.1f, 1})
+                         ->gameObject()
+                         .AddComponent<Button>();
+    disabled->interactable = false;
+    // A picture empty but for a few marks, stretched and squeezed.
+    std::vector<Px8> marks(64 * 32, Px8{0, 0, 0, 0});
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{3, 2}, {40, 5}, {63, 31}, {20, 16}, {21, 16}, {0, 31}})
+        marks[static_cast<std::size_t>(y * 64 + x)] = {255, 255, 255, 200};
+    AddPicture("marks", {880, 160}, {360, 200})->sprite = Picture(64, 32, marks);
+    AddPicture("marks small", {880, 40}, {90, 60})->sprite = Picture(64, 32, marks);
+    Image* dot = AddPicture("dot", {40, 20}, {140, 140});
+    dot->shape = Image::Shape::Circle;
+    dot->color = {1, 1, 1, 0.7f};
+
+    Frame trimmed = Draw();
+    platform->renderer().SetUiTrimming(false);
+    Frame whole = Draw();
+    platform->renderer().SetUiTrimming(true);
+    ASSERT_EQ(trimmed.rgb.size(), whole.rgb.size());
+    int differing = 0, worst = 0;
+    for (std::size_t i = 0; i < whole.rgb.size(); ++i) {
+        int d = std::abs(int{trimmed.rgb[i]} - int{whole.rgb[i]});
+        worst = std::max(worst, d);
+        differing += d > 2;
+    }
+    EXPECT_EQ(differing, 0) << "channels off by more than 2 (at most " << worst << ")";
+    EXPECT_GT(sdltest::CountInk(whole, 0, 0, kW, kH, sdltest::Bytes(kSky)), kW * kH / 4) << "the widgets were drawn";
 }
 }  // namespace
 #endif

@@ -51,6 +51,9 @@ public:
     UiStyle& uiStyle() { return painter_.style; }
     // The button to ring as focused by the keyboard, or null.
     void SetKeyboardFocus(const Button* b) { painter_.keyboardFocus = b; }
+    // Whether the UI leaves out the parts of its shapes that never show (on by
+    // default; off draws every shape whole, the same picture more slowly).
+    void SetUiTrimming(bool on) { batch_.SetTrimming(on); }
     // The world drawn this far between the last two steps (see SceneGatherer).
     void SetBlend(float blend) { gatherer_.SetBlend(blend); }
     Stats stats() const;

@@ -54,7 +54,37 @@ bool GlTextureCache::Upload(const Texture& t, GLuint id) {
     return true;
 }
 
-GLuint GlTextureCache::Get(const std::shared_ptr<Texture>& texture) {
+GlTextureCache::Coverage GlTextureCache::CoverageOf(const Texture& t) {
+    Coverage c;
+    const int w = t.width, h = t.height, n = Coverage::kCells;
+    if (w <= 0 || h <= 0 || t.rgba.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return c;
+    auto alpha = [&](int x, int yFromTop) {
+        return t.rgba[(static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3];
+    };
+    c.opaque = true;
+    for (int y = 0; y < h && c.opaque; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alpha(x, y) != 255) {
+                c.opaque = false;
+                break;
+            }
+    if (c.opaque || w < n || h < n) return c;
+    c.shown = 0;
+    for (int row = 0; row < n; ++row)
+        for (int column = 0; column < n; ++column) {
+            // Filtering reads a texel beyond the cell's own, on every side.
+            int x0 = std::max(0, column * w / n - 1), x1 = std::min(w, (column + 1) * w / n + 1);
+            int y0 = std::max(0, row * h / n - 1), y1 = std::min(h, (row + 1) * h / n + 1);
+            bool any = false;
+            for (int y = y0; y < y1 && !any; ++y)
+                for (int x = x0; x < x1 && !any; ++x) any = alpha(x, h - 1 - y) != 0;  // rows arrive from the top
+            if (any) c.shown |= std::uint64_t{1} << (row * n + column);
+        }
+    return c;
+}
+
+GLuint GlTextureCache::Get(const std::shared_ptr<Texture>& texture, const Coverage** coverage) {
+    if (coverage) *coverage = &whiteCoverage_;
     if (!texture) return white_;
     auto [it, fresh] = entries_.try_emplace(texture.get());
     Entry& e = it->second;
@@ -63,7 +93,9 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture>& texture) {
         e.owner = texture;
         e.version = texture->version;
         e.valid = Upload(*texture, e.id);
+        e.coverage = e.valid ? CoverageOf(*texture) : whiteCoverage_;
     }
+    if (coverage) *coverage = &e.coverage;
     return e.valid ? e.id : white_;
 }
 

@@ -192,20 +192,70 @@ bool GlUiBatch::RimHole(const Box& b, Shape shape, float radius, float border, B
     return true;
 }
 
+GlUiBatch::Vertex GlUiBatch::At(const Vertex& shape, const Box& b, const Uv& uv, float x, float y) {
+    Vertex c = shape;
+    c.x = x, c.y = y, c.lx = x - (b.x0 + b.x1) * 0.5f, c.ly = y - (b.y0 + b.y1) * 0.5f;
+    c.u = uv.u0 + (uv.u1 - uv.u0) * (x - b.x0) / (b.x1 - b.x0);
+    c.v = uv.v0 + (uv.v1 - uv.v0) * (y - b.y0) / (b.y1 - b.y0);
+    return c;
+}
+
 void GlUiBatch::PushPart(const Vertex& shape, const Box& b, const Uv& uv, const Box& part) {
-    float cx = (b.x0 + b.x1) * 0.5f, cy = (b.y0 + b.y1) * 0.5f;
-    auto at = [&](float x, float y) {
-        Vertex c = shape;
-        c.x = x, c.y = y, c.lx = x - cx, c.ly = y - cy;
-        c.u = uv.u0 + (uv.u1 - uv.u0) * (x - b.x0) / (b.x1 - b.x0);
-        c.v = uv.v0 + (uv.v1 - uv.v0) * (y - b.y0) / (b.y1 - b.y0);
-        return c;
-    };
+    auto at = [&](float x, float y) { return At(shape, b, uv, x, y); };
     const Vertex corners[4] = {at(part.x0, part.y0), at(part.x1, part.y0), at(part.x1, part.y1), at(part.x0, part.y1)};
     Push(corners);
 }
 
-void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint texture, Uv uv, float border) {
+void GlUiBatch::PushAround(const Vertex& v, const Box& b, const Uv& uv, const Box& hole) {
+    // A software rasteriser pays for every pixel a quad covers, seen or not.
+    PushPart(v, b, uv, {b.x0, b.y0, b.x1, hole.y0});
+    PushPart(v, b, uv, {b.x0, hole.y1, b.x1, b.y1});
+    PushPart(v, b, uv, {b.x0, hole.y0, hole.x0, hole.y1});
+    PushPart(v, b, uv, {hole.x1, hole.y0, b.x1, hole.y1});
+}
+
+void GlUiBatch::PushOctagon(const Vertex& v, const Box& b, const Uv& uv, float edge) {
+    // The octagon round an ellipse of half sizes h meets the box's sides at
+    // c * h from the middle, c = sqrt(2) * k - 1, with the ellipse grown by
+    // k to take in its soft edge of `edge` pixels.
+    float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f, cx = b.x0 + hx, cy = b.y0 + hy;
+    float k = 1 + edge / std::min(hx, hy);
+    float c = 1.41421356f * k - 1;
+    if (c >= 0.95f) {
+        PushPart(v, b, uv, b);
+        return;
+    }
+    float ax = hx * c, ay = hy * c;
+    auto at = [&](float x, float y) { return At(v, b, uv, x, y); };
+    const Vertex ring[8] = {at(cx + ax, b.y0), at(b.x1, cy - ay), at(b.x1, cy + ay), at(cx + ax, b.y1),
+                            at(cx - ax, b.y1), at(b.x0, cy + ay), at(b.x0, cy - ay), at(cx - ax, b.y0)};
+    for (int i = 1; i + 1 < 8; ++i) {
+        vertices_.push_back(ring[0]);
+        vertices_.push_back(ring[i]);
+        vertices_.push_back(ring[i + 1]);
+    }
+}
+
+GlUiBatch::Box GlUiBatch::Inside(Box b, Shape shape, float radius) {
+    float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f, cx = b.x0 + hx, cy = b.y0 + hy;
+    // A pixel of soft edge runs inside the outline.
+    float ix = hx - 1, iy = hy - 1;
+    if (shape == Shape::Rounded) {
+        float r = std::min(radius, std::min(hx, hy));
+        // Of the two bands a rounded box is fully opaque in, the larger.
+        if (hx >= hy) ix -= r;
+        else iy -= r;
+    } else if (shape == Shape::Ellipse) {
+        ix = (hx - 1) * 0.7071f, iy = (hy - 1) * 0.7071f;
+    } else if (shape == Shape::Soft) {
+        return {};
+    }
+    if (ix <= 0 || iy <= 0) return {};
+    return {cx - ix, cy - iy, cx + ix, cy + iy};
+}
+
+void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint texture, Uv uv, float border,
+                     const Box* covered) {
     // Drawn at an alpha of 0, a shape would only cost its pixels.
     if (b.x1 <= b.x0 || b.y1 <= b.y0 || Byte(color.a) == 0) return;
     float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f;
@@ -216,16 +266,51 @@ void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint textu
     Vertex v{b.x0, b.y0, uv.u0, uv.v0, -hx, -hy, hx, hy, radius, s, std::max(0.0f, border),
              {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
     Box hole{};
-    if (border <= 0 || !RimHole(b, shape, radius, border, hole)) {
+    bool holed = border > 0 ? RimHole(b, shape, radius, border, hole) : false;
+    if (!holed && covered && trim_) {
+        hole = {std::max(b.x0, covered->x0), std::max(b.y0, covered->y0), std::min(b.x1, covered->x1),
+                std::min(b.y1, covered->y1)};
+        holed = hole.x1 - hole.x0 >= 4 && hole.y1 - hole.y0 >= 4;
+    }
+    if (holed) {
+        PushAround(v, b, uv, hole);
+    } else if (trim_ && border <= 0 && (shape == Shape::Ellipse || shape == Shape::Soft)) {
+        PushOctagon(v, b, uv, shape == Shape::Ellipse ? 1.0f : 0.0f);
+    } else {
         PushPart(v, b, uv, b);
+    }
+}
+
+void GlUiBatch::Picture(Box b, Color color, GLuint texture, Uv uv, const GlTextureCache::Coverage& coverage) {
+    if (!trim_ || coverage.All()) {
+        Rect(b, color, Shape::Plain, 0, texture, uv);
         return;
     }
-    // A rim as four strips around its empty middle: a software rasteriser
-    // pays for every pixel a quad covers, seen or not.
-    PushPart(v, b, uv, {b.x0, b.y0, b.x1, hole.y0});
-    PushPart(v, b, uv, {b.x0, hole.y1, b.x1, b.y1});
-    PushPart(v, b, uv, {b.x0, hole.y0, hole.x0, hole.y1});
-    PushPart(v, b, uv, {hole.x1, hole.y0, b.x1, hole.y1});
+    if (b.x1 <= b.x0 || b.y1 <= b.y0 || Byte(color.a) == 0 || coverage.shown == 0) return;
+    Use(texture, static_cast<int>(Shape::Plain));
+    float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f;
+    Vertex v{b.x0, b.y0, uv.u0, uv.v0, -hx, -hy, hx, hy, 0, 0, 0,
+             {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
+    // Where on the box a uv falls; the cells are fractions of the whole picture.
+    const int n = GlTextureCache::Coverage::kCells;
+    auto x = [&](float u) { return b.x0 + (b.x1 - b.x0) * (u - uv.u0) / (uv.u1 - uv.u0); };
+    auto y = [&](float w) { return b.y0 + (b.y1 - b.y0) * (w - uv.v0) / (uv.v1 - uv.v0); };
+    for (int row = 0; row < n; ++row)
+        for (int column = 0; column < n;) {
+            if (!coverage.Shown(column, row)) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < n && coverage.Shown(end, row)) ++end;
+            // Cells side by side in a row go as one quad.
+            float xa = x(static_cast<float>(column) / n), xb = x(static_cast<float>(end) / n);
+            float ya = y(static_cast<float>(row) / n), yb = y(static_cast<float>(row + 1) / n);
+            Box part{std::max(b.x0, std::min(xa, xb)), std::max(b.y0, std::min(ya, yb)), std::min(b.x1, std::max(xa, xb)),
+                     std::min(b.y1, std::max(ya, yb))};
+            if (part.x1 > part.x0 && part.y1 > part.y0) PushPart(v, b, uv, part);
+            column = end;
+        }
 }
 
 void GlUiBatch::Quad(const Vec2 (&p)[4], Color color) {

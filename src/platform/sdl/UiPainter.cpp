@@ -91,14 +91,14 @@ std::shared_ptr<Texture> UiPainter::PictureOf(const Image& image) {
 }
 
 void UiPainter::PaintRimAndShadow(const Image& image, const GlUiBatch::Box& box, float radius, float scale,
-                                  float alpha) {
+                                  float alpha, const GlUiBatch::Box* covered) {
     bool round = image.shape == Image::Shape::Circle;
     auto shape = round ? GlUiBatch::Shape::Ellipse : GlUiBatch::Shape::Rounded;
     float rim = image.outlineColor.a > 0 ? std::max(0.0f, image.outlineWidth) * ppu_ * scale : 0;
     if (image.shadowColor.a > 0) {
         float dx = image.shadowOffset.x * ppu_ * scale, dy = image.shadowOffset.y * ppu_ * scale;
         GlUiBatch::Box s{box.x0 + dx - rim, box.y0 + dy - rim, box.x1 + dx + rim, box.y1 + dy + rim};
-        batch_->Rect(s, Scaled(image.shadowColor, 1, alpha), shape, radius + rim);
+        batch_->Rect(s, Scaled(image.shadowColor, 1, alpha), shape, radius + rim, 0, {0, 0, 1, 1}, 0, covered);
     }
     if (rim > 0) {
         GlUiBatch::Box r{box.x0 - rim, box.y0 - rim, box.x1 + rim, box.y1 + rim};
@@ -121,14 +121,21 @@ void UiPainter::PaintImage(const Image& image, const GlUiBatch::Box& box, const 
     const auto* rt = g.GetComponent<RectTransform>();
     float scale = rt ? std::fabs(rt->Scale2D().y) : 1.0f;
     float radius = image.cornerRadius * ppu_ * scale;
-    PaintRimAndShadow(image, box, image.shape == Image::Shape::Circle ? 0 : radius, scale, extrasAlpha);
     std::shared_ptr<Texture> picture = PictureOf(image);
-    GLuint tex = picture ? textures_->Get(picture) : 0;
-    if (image.shape == Image::Shape::Circle) {
-        batch_->Rect(box, c, GlUiBatch::Shape::Ellipse, 0, tex);
-        return;
-    }
-    batch_->Rect(box, c, radius > 0.5f ? GlUiBatch::Shape::Rounded : GlUiBatch::Shape::Plain, radius, tex);
+    const GlTextureCache::Coverage* coverage = nullptr;
+    GLuint tex = textures_->Get(picture, &coverage);
+    if (!picture) tex = 0;
+    bool circle = image.shape == Image::Shape::Circle;
+    auto shape = circle ? GlUiBatch::Shape::Ellipse : radius > 0.5f ? GlUiBatch::Shape::Rounded : GlUiBatch::Shape::Plain;
+    // What the face hides of its shadow is not drawn: an opaque face hides its middle.
+    GlUiBatch::Box inside{};
+    bool opaque = c.a >= 1 && coverage->opaque;
+    if (opaque) inside = GlUiBatch::Inside(box, shape, radius);
+    PaintRimAndShadow(image, box, circle ? 0 : radius, scale, extrasAlpha, opaque ? &inside : nullptr);
+    if (shape == GlUiBatch::Shape::Plain && tex)
+        batch_->Picture(box, c, tex, {0, 0, 1, 1}, *coverage);
+    else
+        batch_->Rect(box, c, shape, circle ? 0 : radius, tex);
 }
 
 UiPainter::LabelPixels UiPainter::PixelsOf(const Text& text, const RectTransform& rt, float pixelsPerUnit) {

@@ -46,7 +46,9 @@ private:
     GlUiBatch::Box Pixels(const RectTransform::Rect& r) const;
     void PaintObject(const GameObject& g);
     void PaintImage(const Image& image, const GlUiBatch::Box& box, const GameObject& g);
-    void PaintRimAndShadow(const Image& image, const GlUiBatch::Box& box, float radius, float scale, float alpha);
+    // `covered`: the face's opaque middle, drawn over them afterwards, or null.
+    void PaintRimAndShadow(const Image& image, const GlUiBatch::Box& box, float radius, float scale, float alpha,
+                           const GlUiBatch::Box* covered);
     std::shared_ptr<Texture> PictureOf(const Image& image);
     void PaintText(const Text& text, const RectTransform& rt);
     Placed Place(const Text& text, const RectTransform& rt);
