@@ -7,9 +7,9 @@
 #include <future>
 #include <thread>
 
-#include "ScoreHints.h"
 #include "SqliteCheckpointer.h"
 #include "SqliteReaderPool.h"
+#include "StoredBests.h"
 #include "SubmissionBatcher.h"
 
 namespace records {
@@ -74,17 +74,17 @@ bool SqliteRecordStore::Open(std::string* error) {
     }
     readers_ = std::make_unique<SqliteReaderPool>(path_);
     checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, notice_);
-    hints_ = std::make_unique<ScoreHints>();
+    bests_ = std::make_unique<StoredBests>();
     committedBest_ = BestRows(kKeptRows);
     const auto learn = [this](std::string_view name, std::int64_t points, std::int64_t reached) {
-        hints_->Raise(name, points);
+        bests_->Raise(name, points);
         committedBest_.Offer(name, points, reached);
     };
     if (!readers_->ReadAll(learn, error) || !checkpointer_->Start(error)) {
         Close();
         return false;
     }
-    hints_->MarkComplete();
+    bests_->MarkComplete();
     KeepRanking(committedBest_.Ranked(kKeptRows));
     checkpointer_->Watch(db_);
     // From here on the writer's connection belongs to the batcher's thread.
@@ -153,17 +153,15 @@ void SqliteRecordStore::SubmitAndRankLater(std::string name, std::int64_t points
         return;
     }
     // A submission that does not beat its name's best is answered from the
-    // last committed table, never queued. The hint says which may not: a new
-    // name or one hinted lower is written without reading the file first.
-    const auto hint = hints_->Find(name);
-    if (hint ? *hint >= points : !hints_->Complete()) {
-        RankOutcome outcome;
-        if (readers_->StoredAtLeast(name, points, &outcome.error).value_or(false) &&
-            Ranking(limit, &outcome.best, &outcome.error)) {
-            outcome.stored = true;
-            done(std::move(outcome));
-            return;
-        }
+    // last committed table, never queued; the bests in memory say which, and
+    // the file only for a name they do not hold.
+    RankOutcome outcome;
+    auto unbeaten = bests_->StoredAtLeast(name, points);
+    if (!unbeaten) unbeaten = readers_->StoredAtLeast(name, points, &outcome.error);
+    if (unbeaten.value_or(false) && Ranking(limit, &outcome.best, &outcome.error)) {
+        outcome.stored = true;
+        done(std::move(outcome));
+        return;
     }
     batcher_->Enqueue({std::move(name), points, limit, std::move(done), SteadyClock::now() + lockWait_});
 }
@@ -199,7 +197,7 @@ void SqliteRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
     // What is kept in memory changes before anyone hears of the commit, so a
     // client's next request sees at least what its answer showed.
     committedBest_ = std::move(best);
-    for (const auto& submission : batch) hints_->Raise(submission.name, submission.points);
+    for (const auto& submission : batch) bests_->Raise(submission.name, submission.points);
     KeepRanking(committedBest_.Ranked(kKeptRows));
     lockDeadline_ = SteadyClock::now() + kCatchUpWait;
     checkpointer_->CatchUp(db_);
@@ -299,7 +297,7 @@ void SqliteRecordStore::Close() {
     if (checkpointer_) checkpointer_->Stop();
     checkpointer_.reset();
     readers_.reset();
-    hints_.reset();
+    bests_.reset();
     committedBest_ = BestRows(kKeptRows);
     {
         std::lock_guard lock(rankingMutex_);

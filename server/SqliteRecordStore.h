@@ -14,9 +14,9 @@ struct sqlite3_stmt;
 
 namespace records {
 
-class ScoreHints;
 class SqliteCheckpointer;
 class SqliteReaderPool;
+class StoredBests;
 class SubmissionBatcher;
 struct QueuedSubmission;
 
@@ -30,14 +30,15 @@ struct QueuedSubmission;
 // (another process holds it) fails each of its submissions with an error
 // once that submission has waited lockWait, not later.
 //
-// Reads go through connections of their own and see the last committed
-// table without waiting for the writer; a submission that would not change
-// its name's best is answered that way too. What the writer committed last
-// is also kept in memory: the best rows (BestRows, read in at open, then
-// kept up by the writer, so the file needs no index by score), which
-// answer every ranking, and a hint of every name's best (ScoreHints), so a
-// new name or a new best goes to the writer without reading the file first.
-// Checkpoints run on a thread of their own.
+// What the writer committed last is kept in memory, read in at open and
+// kept up by the writer: the best rows (BestRows; the file needs no index by
+// score), which answer every ranking, and every name's best (StoredBests),
+// which tells a submission that would not change its name's best from one
+// that would. The first is answered at once, never waiting for the writer;
+// the second goes to the writer without reading the file first. Reads of
+// the file (names past what memory holds, longer rankings) go through
+// connections of their own and see the last committed table without
+// waiting for the writer. Checkpoints run on a thread of their own.
 class SqliteRecordStore : public RecordStore {
 public:
     static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
@@ -99,7 +100,7 @@ private:
     std::int64_t lastReached_ = 0;
     std::chrono::steady_clock::time_point lockDeadline_;
     std::atomic<std::uint64_t> lockTimeouts_{0};
-    std::unique_ptr<ScoreHints> hints_;
+    std::unique_ptr<StoredBests> bests_;
     BestRows committedBest_{kKeptRows};  // the writer's, once open
     std::mutex rankingMutex_;
     std::shared_ptr<const std::vector<RankedEntry>> ranking_;  // what readers answer with
