@@ -15,12 +15,14 @@ layout(location = 2) in vec3 aRadiusShape;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uProjection;
 out vec2 vUv;
-out vec4 vLocalHalf;
-out vec3 vRadiusShape;
-out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vHalf;
+flat out vec3 vRadiusShape;
+flat out vec4 vColor;
 void main() {
     vUv = aPosUv.zw;
-    vLocalHalf = aLocalHalf;
+    vLocal = aLocalHalf.xy;
+    vHalf = aLocalHalf.zw;
     vRadiusShape = aRadiusShape;
     vColor = aColor;
     gl_Position = uProjection * vec4(aPosUv.xy, 0.0, 1.0);
@@ -29,12 +31,14 @@ void main() {
 
 // One program per shape, with or without a picture: a software rasteriser
 // runs every line of a shader for every pixel, branches or not, so each
-// pixel pays only for the shape it is part of.
+// pixel pays only for the shape it is part of. What is the same all over a
+// shape (colour, size, radius) is flat: nothing to work out per pixel.
 const char* kFragment = R"(
 in vec2 vUv;
-in vec4 vLocalHalf;
-in vec3 vRadiusShape;
-in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vHalf;
+flat in vec3 vRadiusShape;
+flat in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 outColor;
 void main() {
@@ -44,7 +48,7 @@ void main() {
     vec4 c = vColor;
 #endif
 #if SHAPE != 0
-    vec2 p = vLocalHalf.xy, h = vLocalHalf.zw;
+    vec2 p = vLocal, h = vHalf;
     float d;
 #if SHAPE == 1
     float r = min(vRadiusShape.x, min(h.x, h.y));

@@ -92,10 +92,11 @@ uniform vec3 uUp;
 uniform vec3 uCamPos;
 uniform vec2 uFog;
 out vec2 vCorner;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour over the whole dot: nothing to work out per pixel
 void main() {
     vec3 p = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPosSize.w;
-    float fog = clamp((distance(p, uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    // The dot fades into the fog as one, by the distance of its middle.
+    float fog = clamp((distance(iPosSize.xyz, uCamPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     vColor = vec4(iColor.rgb, iColor.a * (1.0 - fog));
     vCorner = aCorner * 2.0;
     gl_Position = uViewProj * vec4(p, 1.0);
@@ -104,7 +105,7 @@ void main() {
 
 const char* kParticleFragment = R"(
 in vec2 vCorner;
-in vec4 vColor;
+flat in vec4 vColor;
 out vec4 outColor;
 void main() {
     float a = clamp(1.0 - dot(vCorner, vCorner), 0.0, 1.0);
