@@ -68,6 +68,9 @@ struct Look {
         if (!platform) return false;
         platform->SetFrameCap(0);
         platform->SetVsync(false);
+        // Straight into the window, as the game's window draws; the two
+        // pictures come from one frame kept apart for them.
+        platform->SetDirectDraw(true);
         store->SetInt("MostrarAlInicio", 0);
         RunSetup setup;
         setup.seed = 1;
@@ -96,6 +99,13 @@ struct Look {
         }
         return t;
     }
+    // One more step, its frame kept to be saved as a picture.
+    bool Picture(const std::string& path) {
+        run.Step();
+        platform->KeepNextFrame();
+        platform->Render(run.scene());
+        return platform->SaveScreenshot(path);
+    }
 };
 
 // A house burning with its residents out and running, as the breath leaves them.
@@ -123,12 +133,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no GL ES 3 window or game here: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s\n", look.platform->glDescription().c_str());
+    std::printf("%s; frames drawn %s\n", look.platform->glDescription().c_str(),
+                look.platform->renderer().direct() ? "straight into the window" : "offscreen, then copied to the window");
     look.StepSeconds(10.5);
     look.Draw(20);  // warm up: every mesh and picture goes to the GPU once
     look.Draw(120).Print("menu", *look.platform);
     const std::string menuShot = folder + "/emberkeep_look_menu.png";
-    look.platform->SaveScreenshot(menuShot);
+    look.Picture(menuShot);
 
     GameObject* play = look.Find("BtPlay");
     look.run.Step([&] { look.run.scene().ui.Tap(*play, 1); });
@@ -146,10 +157,10 @@ int main(int argc, char** argv) {
     GameObject* breath = look.Find("BtFuego");
     look.run.Step([&] { look.run.scene().ui.PressAt(*breath, 2); });
     Timing flight = look.Draw(240);
+    const std::string flightShot = folder + "/emberkeep_look_flight.png";
+    look.Picture(flightShot);
     look.run.Step([&] { look.run.scene().ui.ReleaseAt(*breath, 2); });
     flight.Print("flight over a burning village, breath held", *look.platform);
-    const std::string flightShot = folder + "/emberkeep_look_flight.png";
-    look.platform->SaveScreenshot(flightShot);
     std::printf("pictures: %s %s\n", menuShot.c_str(), flightShot.c_str());
     return 0;
 }
