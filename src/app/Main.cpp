@@ -10,7 +10,7 @@
 #include "app/Replay.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
-#include "scene/PicturesAhead.h"
+#include "scene/MadeAhead.h"
 
 #ifndef EMBERKEEP_VERSION
 #define EMBERKEEP_VERSION "dev"
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
         std::cout << "emberkeep " << EMBERKEEP_VERSION << "\n";
         return 0;
     }
-    // The scene's pictures take a while to draw: on another thread meanwhile.
-    std::jthread pictures = PicturesAhead::Start();
+    // The scene's sounds and pictures take a while to make: on another thread meanwhile.
+    std::jthread ahead = MadeAhead::Start();
     try {
         if (!options.replay.empty()) return RunReplay(options.replay);
         std::vector<ScriptAction> actions;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 
 #include "platform/Math.h"
 
@@ -43,7 +45,7 @@ float Env(float t, float attack, float length) {
 float Sine(float t, float hz) { return std::sin(2 * Mathf::PI * hz * t); }
 }  // namespace
 
-std::shared_ptr<const AudioClip> SoundBank::Make(const std::string& name) {
+std::shared_ptr<const AudioClip> SoundBank::Synthesize(const std::string& name) {
     auto noise = std::make_shared<Noise>();
     auto lowpass = std::make_shared<float>(0.0f);
     // A filtered noise: k near 0 is dull, near 1 is bright.
@@ -109,4 +111,13 @@ std::shared_ptr<const AudioClip> SoundBank::Make(const std::string& name) {
             return 0.35f * hiss(0.03f) * swell + 0.05f * Sine(t, 220) * swell;
         });
     return Render(name, 0.1f, [](float) { return 0.0f; });
+}
+
+std::shared_ptr<const AudioClip> SoundBank::Make(const std::string& name) {
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const AudioClip>> made;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& slot = made[name];
+    if (!slot) slot = Synthesize(name);
+    return slot;
 }

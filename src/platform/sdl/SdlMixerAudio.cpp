@@ -41,7 +41,11 @@ SdlMixerAudio::SdlMixerAudio() {
         std::fprintf(stderr, "audio: no audio (%s); running silent\n", SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mixed at 22 kHz in one channel, the form the sounds are made in, so a
+    // loaded clip keeps its size rather than growing fourfold into 44 kHz
+    // stereo; the device's own rate and channels come from SDL at output
+    // (or the mixer converts where the device will not take this).
+    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 1, kMixBuffer) != 0) {
         std::fprintf(stderr, "audio: no audio device (%s); running silent\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;

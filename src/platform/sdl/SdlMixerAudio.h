@@ -17,6 +17,8 @@ struct AudioClip;
 class SdlMixerAudio : public AudioBackend {
 public:
     static constexpr int kOneShotChannels = 32;
+    static constexpr int kMixRate = 22050;
+    static constexpr int kMixBuffer = 512;  // samples a channel: 23 ms
 
     SdlMixerAudio();
     ~SdlMixerAudio() override;

@@ -1,4 +1,4 @@
-#include "scene/PicturesAhead.h"
+#include "scene/MadeAhead.h"
 
 #include <cstddef>
 
@@ -6,11 +6,15 @@
 #include "scene/DragonPicture.h"
 #include "scene/Icons.h"
 #include "scene/ScreenTextures.h"
+#include "scene/SoundBank.h"
 #include "scene/UiKit.h"
 #include "scene/models/SkinTextures.h"
 
-std::jthread PicturesAhead::Start() {
+std::jthread MadeAhead::Start() {
     return std::jthread([] {
+        for (const char* sound : {"ambiente", "electrico", "sonico", "fuego", "boton", "dañoDragon", "quemar", "superado",
+                                  "rugido", "muerde", "atacar", "aleteo", "roncar", "cristal", "tick"})
+            SoundBank::Make(sound);
         UiKit::Gloss();
         for (Icons::Kind kind : Icons::kAll) Icons::Get(kind);
         for (std::size_t i = 0; i < BuildSettings::kGames.size(); ++i) ScreenTextures::GameCover(static_cast<int>(i));
