@@ -1,7 +1,10 @@
 // The headless step of whole autopilot games, and the heap allocations a play
 // step makes. Every allocation of this program goes through the counting
 // operator new below; a step "in play" is one whose game was in play before
-// and after it. Prints figures; nothing here passes or fails.
+// and after it. What the step itself allocates is counted on the thread that
+// runs the game; the records table's thread (it plays a recorded new best
+// again while the next game goes on) is counted apart. Prints figures;
+// nothing here passes or fails.
 //
 //   bench_StepBench [SECONDS]   game time to run (default 600)
 //   EK_ALLOC_WHERE=N            print the call stacks of the first N
@@ -27,15 +30,24 @@
 #include "platform/Time.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
+std::atomic<long> gAllocations{0};   // on the game's thread
+std::atomic<long> gElsewhere{0};     // on any other
+thread_local bool tGameThread = false;
 // Call stacks still to print, and whether the current step is one to show.
 long gWhereLeft = 0;
 bool gShowing = false;
 bool gInside = false;
 
+void Count() {
+    if (tGameThread)
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    else
+        gElsewhere.fetch_add(1, std::memory_order_relaxed);
+}
+
 void* Allocate(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (gShowing && gWhereLeft > 0 && !gInside) {
+    Count();
+    if (tGameThread && gShowing && gWhereLeft > 0 && !gInside) {
         gInside = true;
         --gWhereLeft;
         void* frames[24];
@@ -49,7 +61,7 @@ void* Allocate(std::size_t n) {
 }
 
 void* AllocateAligned(std::size_t n, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
     throw std::bad_alloc();
@@ -99,6 +111,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const char* where = std::getenv("EK_ALLOC_WHERE")) gWhereLeft = std::atol(where);
+    tGameThread = true;
 
     char dir[] = "/tmp/ek-stepbench-XXXXXX";
     if (!mkdtemp(dir)) {
@@ -131,22 +144,25 @@ int main(int argc, char** argv) {
     }
     auto built = Clock::now();
 
-    long steps = 0, playSteps = 0, playStepsAllocating = 0, playAllocations = 0, mostInOneStep = 0;
+    long steps = 0, playSteps = 0, playStepsAllocating = 0, playAllocations = 0, mostInOneStep = 0, elsewhere = 0;
     std::vector<double> playMicros;
     playMicros.reserve(static_cast<std::size_t>(seconds / run.dt()) + 16);
     while (!run.Finished()) {
         bool inPlay = GameControl::estado == GameControl::Estado::play;
         gShowing = inPlay;
         long before = gAllocations.load(std::memory_order_relaxed);
+        long beforeElsewhere = gElsewhere.load(std::memory_order_relaxed);
         auto t0 = Clock::now();
         run.Step();
         auto t1 = Clock::now();
         long made = gAllocations.load(std::memory_order_relaxed) - before;
+        long madeElsewhere = gElsewhere.load(std::memory_order_relaxed) - beforeElsewhere;
         gShowing = false;
         ++steps;
         if (inPlay && GameControl::estado == GameControl::Estado::play) {
             ++playSteps;
             playAllocations += made;
+            elsewhere += madeElsewhere;
             if (made > 0) ++playStepsAllocating;
             mostInOneStep = std::max(mostInOneStep, made);
             playMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
@@ -161,11 +177,13 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double, std::milli>(built - started).count());
     std::printf("  play steps: %ld, each min/median/max %.1f / %.1f / %.1f us\n", playSteps, play.min, play.median,
                 play.max);
-    std::printf("  heap allocations in play: %.3f per step; %ld of %ld steps allocate (%.2f%%), at most %ld in one\n",
+    std::printf("  heap allocations in play, on the game's thread: %.3f per step; %ld of %ld steps allocate (%.2f%%), at most %ld in one\n",
                 playSteps ? static_cast<double>(playAllocations) / static_cast<double>(playSteps) : 0.0,
                 playStepsAllocating, playSteps,
                 playSteps ? 100.0 * static_cast<double>(playStepsAllocating) / static_cast<double>(playSteps) : 0.0,
                 mostInOneStep);
+    std::printf("  meanwhile on other threads (the records table): %.3f per play step\n",
+                playSteps ? static_cast<double>(elsewhere) / static_cast<double>(playSteps) : 0.0);
     if (const Autopilot* pilot = run.autopilot())
         std::printf("  autopilot: %d games started, %d villages destroyed\n", pilot->summary().gamesStarted,
                     pilot->summary().villagesDestroyed);

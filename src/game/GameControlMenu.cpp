@@ -134,7 +134,7 @@ Routine GameControl::EfectoClickBoton(Transform& pos) {
     ObjRef efecto = Particulas::Instance->GetEfectoClick();
     Vec3 at = pos.position();
     efecto->transform.SetPosition({at.x, at.y, at.z - 1});
-    efecto->transform.localScale = {5, 5, 5};
+    efecto->transform.SetLocalScale({5, 5, 5});
     efecto->SetActive(true);
     if (auto* ps = efecto->GetComponent<ParticleSystem>()) ps->Play();
     co_await Wait(1);

@@ -4,8 +4,14 @@
 #include "platform/AudioSource.h"
 
 void AudioRecorder::PlayOneShot(const AudioClip& clip, Vec3 position, float volume) {
-    if (pending_.size() == kLogLimit) pending_.pop_front();
-    pending_.push_back({clip.name, volume});
+    if (pending_.empty()) pending_.resize(kLogLimit);
+    OneShot& slot = pending_[(first_ + count_) % kLogLimit];
+    slot.clip = clip.name;
+    slot.volume = volume;
+    if (count_ < kLogLimit)
+        ++count_;
+    else
+        first_ = (first_ + 1) % kLogLimit;
     if (inner_) inner_->PlayOneShot(clip, position, volume);
 }
 
@@ -34,7 +40,9 @@ void AudioRecorder::Update() {
 }
 
 std::vector<AudioRecorder::OneShot> AudioRecorder::TakeOneShots() {
-    std::vector<OneShot> out(pending_.begin(), pending_.end());
-    pending_.clear();
+    std::vector<OneShot> out;
+    out.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) out.push_back(pending_[(first_ + i) % kLogLimit]);
+    first_ = count_ = 0;
     return out;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +33,9 @@ public:
 private:
     AudioBackend* inner_;
     std::set<AudioSource*> sources_;
-    std::deque<OneShot> pending_;
+    // The log as a ring of kLogLimit places, made at the first one-shot:
+    // `first_` is the oldest of `count_`.
+    std::vector<OneShot> pending_;
+    std::size_t first_ = 0, count_ = 0;
     bool paused_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Scene.h"
 
@@ -70,8 +71,19 @@ float BoxSegmentDistanceSq(const Collider::WorldShape& box, Vec3 a, Vec3 b) {
 }  // namespace
 
 Collider::WorldShape Collider::World() const {
+    const Transform& t = transform();
+    const Transform::Pose pose = t.WorldPose();
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (kept_.known && t.poseKept() && kept_.poseVersion == t.poseVersion() && kept_.shape == shape &&
+        same(kept_.center, center) && same(kept_.size, size) && same(kept_.radius, radius) && same(kept_.height, height))
+        return kept_.world;
+    WorldShape w = Work(pose);
+    kept_ = {t.poseKept(), t.poseVersion(), shape, center, size, radius, height, w};
+    return w;
+}
+
+Collider::WorldShape Collider::Work(const Transform::Pose& pose) const {
     WorldShape w;
-    const Transform::Pose pose = transform().WorldPose();
     const Vec3 scale = pose.scale;
     const Quat rot = pose.rotation;
     const Vec3 c = pose.Apply(center);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -24,6 +26,7 @@ public:
         Vec3 center, axes[3], half;
         Vec3 min, max;   // bounding box
     };
+    // Kept while neither the object's world pose nor the shape's values change.
     WorldShape World() const;
 
     static bool Overlap(const WorldShape& s, const WorldShape& t);
@@ -31,4 +34,16 @@ public:
 
     void OnAttached() override;
     void OnDetached() override;
+
+private:
+    WorldShape Work(const Transform::Pose& pose) const;
+    struct Kept {
+        bool known = false;
+        std::uint64_t poseVersion = 0;
+        Shape shape = Shape::Sphere;
+        Vec3 center, size;
+        float radius = 0, height = 0;
+        WorldShape world;
+    };
+    mutable Kept kept_;
 };

@@ -69,6 +69,7 @@ private:
     bool enabledState_ = false;  // OnEnable delivered and not yet OnDisable
     bool updates_ = true;        // false once the empty Update above has run
     bool updating_ = false;      // in the scene's list of components to update
+    bool doomed_ = false;        // its object is being destroyed
     std::uint64_t order_ = 0;    // scene order: the order components were added
     std::unordered_map<std::string, std::function<void()>> messages_;
 };

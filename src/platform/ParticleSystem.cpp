@@ -27,6 +27,7 @@ int ParticleSystem::AliveCount() const {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (count <= 0) return;
     const Transform& t = transform();
     Vec3 origin = t.position();
     Quat rot = t.rotation();
@@ -34,14 +35,17 @@ void ParticleSystem::Emit(int count) {
         rng_ = rng_ * 1664525u + 1013904223u;
         return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
     };
+    // Room for as many as may live at once, made once.
+    if (particles_.capacity() < static_cast<std::size_t>(std::max(maxParticles, 0)))
+        particles_.reserve(static_cast<std::size_t>(maxParticles));
+    // Directions inside the cone around the forward axis.
+    const float spread = std::tan(coneAngle * Mathf::Deg2Rad);
     for (int i = 0; i < count; ++i) {
         if (static_cast<int>(particles_.size()) >= maxParticles) {
             auto dead = std::find_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.dead; });
             if (dead == particles_.end()) return;
             particles_.erase(dead);
         }
-        // A direction inside the cone around the forward axis.
-        float spread = std::tan(coneAngle * Mathf::Deg2Rad);
         float a = next() * 2 * Mathf::PI, r = std::sqrt(next()) * spread;
         Vec3 dir = rot * Vec3(std::cos(a) * r, std::sin(a) * r, 1.0f).Normalized();
         Particle p;
@@ -54,19 +58,21 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    for (auto& p : particles_) {
+    // One pass: the living move on and close up over the dead, in order.
+    const Vec3 fall = gravity * dt;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
         if (p.dead) continue;
         p.age += dt;
-        if (p.age >= p.lifetime) {
-            p.dead = true;
-            continue;
-        }
-        p.velocity += gravity * dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity += fall;
         p.position += p.velocity * dt;
         p.size = Mathf::Lerp(startSize, endSize, p.age / p.lifetime);
+        if (kept != i) particles_[kept] = p;
+        ++kept;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.dead; }),
-                     particles_.end());
+    particles_.resize(kept);
     if (emitting_) {
         emitDebt_ += emissionRate * dt;
         int n = static_cast<int>(emitDebt_);

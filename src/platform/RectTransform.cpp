@@ -2,8 +2,8 @@
 
 #include "platform/Canvas.h"
 
-void RectTransform::OnAttached() { transform().rect_ = this; }
-void RectTransform::OnDetached() { transform().rect_ = nullptr; }
+void RectTransform::OnAttached() { transform().SetRect(this); }
+void RectTransform::OnDetached() { transform().SetRect(nullptr); }
 
 RectTransform::Rect RectTransform::ParentRect() const {
     if (auto* canvas = gameObject().GetComponent<Canvas>()) return {0, 0, canvas->size.x, canvas->size.y};
@@ -37,7 +37,7 @@ const Canvas* RectTransform::canvas() const {
 }
 
 Vec2 RectTransform::Scale2D() const {
-    Vec3 s = transform().localScale;
+    Vec3 s = transform().localScale();
     Vec2 out{s.x, s.y};
     Transform* p = transform().parent();
     if (p && p->rect()) {

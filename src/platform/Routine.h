@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -15,6 +16,11 @@ public:
         double resumeAt = 0;             // for Seconds: game time to reach
         std::uint64_t suspendedFrame = 0;
         std::exception_ptr error;
+
+        // Frames come from lists of freed frames of their size, so starting a
+        // routine like one that ended allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -14,7 +14,14 @@ void RoutineScheduler::Clear() {
 
 void RoutineScheduler::Start(Component* owner, Routine routine, bool keepWhenInactive) {
     if (!routine) return;
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry;
+    if (spare_.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+        *entry = Entry{};
+    }
     entry->handle = routine.Release();
     entry->owner = owner;
     entry->keepWhenInactive = keepWhenInactive;
@@ -70,10 +77,16 @@ void RoutineScheduler::CancelOwner(Component* owner, bool includeKeepers) {
 }
 
 void RoutineScheduler::Compact() {
-    // A routine still running (further up this call stack) keeps its entry.
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const std::unique_ptr<Entry>& e) { return e->dead && !e->running; }),
-                   entries_.end());
+    // A routine still running (further up this call stack) keeps its entry;
+    // the ended ones wait for the next routines, in their order.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i]->dead && !entries_[i]->running)
+            spare_.push_back(std::move(entries_[i]));
+        else if (kept++ != i)
+            entries_[kept - 1] = std::move(entries_[i]);
+    }
+    entries_.resize(kept);
 }
 
 std::size_t RoutineScheduler::Count() const {

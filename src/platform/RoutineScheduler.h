@@ -37,5 +37,6 @@ private:
     void Compact();
 
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> spare_;  // ended entries, for the next routines
     int tickDepth_ = 0;
 };

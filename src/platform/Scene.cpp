@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <unordered_set>
 
 #include "platform/Component.h"
 #include "platform/Template.h"
@@ -267,8 +266,10 @@ void Scene::DestroyNow(GameObject* object) {
     if (object->activeInHierarchy()) {
         object->SetActive(false);  // OnDisable and routine cancellation for the whole tree
     }
-    std::vector<GameObject*> tree;
-    std::vector<GameObject*> stack{object};
+    std::vector<GameObject*>& tree = destroyTree_;
+    std::vector<GameObject*>& stack = destroyStack_;
+    tree.clear();
+    stack.assign(1, object);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -276,19 +277,18 @@ void Scene::DestroyNow(GameObject* object) {
         for (Transform* c : g->transform.children()) stack.push_back(&c->gameObject());
     }
     object->MarkDestroyed();
-    std::unordered_set<Component*> doomed;
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {
             c->OnDestroy();
             routines.CancelOwner(c.get(), true);
             c->OnDetached();
             StopUpdating(c.get());
-            doomed.insert(c.get());
+            c->doomed_ = true;
         }
     }
     // One pass over the scene's lists, however many components go.
-    auto gone = [&doomed](Component*& c) {
-        if (c && doomed.count(c)) c = nullptr;
+    auto gone = [](Component*& c) {
+        if (c && c->doomed_) c = nullptr;
     };
     std::for_each(startQueue_.begin(), startQueue_.end(), gone);
     std::for_each(pendingAwake_.begin(), pendingAwake_.end(), gone);

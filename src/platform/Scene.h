@@ -116,6 +116,7 @@ private:
     std::vector<Component*> startWaiting_;
     std::vector<PendingDestroy> destroyDue_;
     std::vector<Transform*> refreshChildren_;  // GameObject::RefreshActive's walk
+    std::vector<GameObject*> destroyTree_, destroyStack_;  // DestroyNow's walk
     int constructing_ = 0;
     bool startQueueDirty_ = false;
     bool keepPoses_ = false;

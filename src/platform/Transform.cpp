@@ -1,9 +1,55 @@
 #include "platform/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
+
+namespace {
+// The same bits: a value written again unchanged moves nothing (and -0 is not 0).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::Moved() {
+    ++poseVersion_;
+    if (!poseKept_) return;  // nothing below keeps a pose either
+    poseKept_ = false;
+    for (Transform* c : children_) c->ParentMoved();
+}
+
+void Transform::ParentMoved() {
+    if (!poseKept_) return;
+    poseKept_ = false;
+    ++poseVersion_;
+    for (Transform* c : children_) c->ParentMoved();
+}
+
+void Transform::SetRect(RectTransform* rect) {
+    rect_ = rect;
+    Moved();
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+    if (SameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    Moved();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+    if (SameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    Moved();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+    if (SameBits(s, localScale_)) return;
+    localScale_ = s;
+    Moved();
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
@@ -19,6 +65,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Moved();
     if (worldPositionStays && !rect_) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -28,18 +75,30 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Vec3 Transform::position() const {
-    if (rect_) return rect_->CanvasPosition(localPosition.z);
-    if (!parent_) return localPosition;
-    return parent_->WorldPose().Apply(localPosition);
+    if (rect_) return rect_->CanvasPosition(localPosition_.z);
+    if (!parent_) return localPosition_;
+    return WorldPose().position;
 }
 
 Transform::Pose Transform::WorldPose() const {
-    if (!parent_) return {rect_ ? rect_->CanvasPosition(localPosition.z) : localPosition, localRotation, localScale};
+    if (poseKept_) return pose_;
+    if (!parent_) {
+        Pose w{rect_ ? rect_->CanvasPosition(localPosition_.z) : localPosition_, localRotation_, localScale_};
+        if (!rect_) {
+            pose_ = w;
+            poseKept_ = true;
+        }
+        return w;
+    }
     Pose up = parent_->WorldPose();
     Pose w;
-    w.position = rect_ ? rect_->CanvasPosition(localPosition.z) : up.Apply(localPosition);
-    w.rotation = up.rotation * localRotation;
-    w.scale = Vec3::Scale(up.scale, localScale);
+    w.position = rect_ ? rect_->CanvasPosition(localPosition_.z) : up.Apply(localPosition_);
+    w.rotation = up.rotation * localRotation_;
+    w.scale = Vec3::Scale(up.scale, localScale_);
+    if (!rect_ && parent_->poseKept_) {
+        pose_ = w;
+        poseKept_ = true;
+    }
     return w;
 }
 
@@ -47,29 +106,33 @@ void Transform::SetPosition(Vec3 p) {
     if (rect_) {
         Vec3 now = position();
         rect_->Shift({p.x - now.x, p.y - now.y});
-        localPosition.z = p.z;
+        Vec3 local = localPosition_;
+        local.z = p.z;
+        SetLocalPosition(local);
         return;
     }
-    localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::KeepLossyScale(Vec3 world) {
     Vec3 p = parent_ ? parent_->lossyScale() : Vec3::One();
     // Under a parent flattened to zero on an axis no local scale can help; keep it.
     auto keep = [](float w, float parentScale, float local) { return parentScale == 0 ? local : w / parentScale; };
-    localScale = {keep(world.x, p.x, localScale.x), keep(world.y, p.y, localScale.y), keep(world.z, p.z, localScale.z)};
+    SetLocalScale({keep(world.x, p.x, localScale_.x), keep(world.y, p.y, localScale_.y), keep(world.z, p.z, localScale_.z)});
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    if (poseKept_) return pose_.rotation;
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(Quat q) {
-    localRotation = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+    SetLocalRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized());
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale) : localScale;
+    if (poseKept_) return pose_.scale;
+    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return WorldPose().Apply(local); }
@@ -89,7 +152,7 @@ void Transform::LookAt(Vec3 target, Vec3 worldUp) {
 }
 
 void Transform::Rotate(Vec3 axis, float degrees) {
-    localRotation = (localRotation * Quat::AngleAxis(degrees, axis)).Normalized();
+    SetLocalRotation((localRotation_ * Quat::AngleAxis(degrees, axis)).Normalized());
 }
 
 void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {

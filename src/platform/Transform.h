@@ -21,9 +21,12 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale = Vec3::One();
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalRotation(Quat q);
+    void SetLocalScale(Vec3 s);
 
     // The local pose as the previous step left it, for drawing in between
     // two steps; `previousStep` is the step it was taken at.
@@ -31,8 +34,8 @@ public:
     Quat previousRotation;
     std::uint64_t previousStep = ~std::uint64_t{0};
     void KeepPreviousPose(std::uint64_t step) {
-        previousPosition = localPosition;
-        previousRotation = localRotation;
+        previousPosition = localPosition_;
+        previousRotation = localRotation_;
         previousStep = step;
     }
 
@@ -66,8 +69,14 @@ public:
         Vec3 scale;
         Vec3 Apply(Vec3 local) const { return position + rotation * Vec3::Scale(scale, local); }
     };
+    // Kept from one call to the next until this object or one above it
+    // moves (UI objects, placed by their layout, work it out every time).
     Pose WorldPose() const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+    // Changes whenever the world pose may have changed: what is worked out
+    // from the pose may be kept while the pose is kept and this stays.
+    std::uint64_t poseVersion() const { return poseVersion_; }
+    bool poseKept() const { return poseKept_; }
 
     RectTransform* rect() const { return rect_; }
 
@@ -76,8 +85,22 @@ private:
     void KeepLossyScale(Vec3 world);
     friend class RectTransform;
     friend class GameObject;
+    // The local pose changed: the kept world poses of this object and all
+    // below it are dropped.
+    void Moved();
+    void ParentMoved();
+    void SetRect(RectTransform* rect);
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     RectTransform* rect_ = nullptr;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+    // The world pose once worked out; kept only while the parent's is, so a
+    // kept pose below one that is not never happens.
+    mutable Pose pose_;
+    mutable bool poseKept_ = false;
+    std::uint64_t poseVersion_ = 0;
 };

@@ -13,7 +13,8 @@ void UiSystem::Remove(Canvas* c) { canvases_.erase(std::remove(canvases_.begin()
 
 void UiSystem::Remove(Selectable* s) {
     selectables_.erase(std::remove(selectables_.begin(), selectables_.end(), s), selectables_.end());
-    for (auto it = pressed_.begin(); it != pressed_.end();) it = it->second == s ? pressed_.erase(it) : std::next(it);
+    pressed_.erase(std::remove_if(pressed_.begin(), pressed_.end(), [s](const Press& p) { return p.second == s; }),
+                   pressed_.end());
     if (focused_ == s) focused_ = nullptr;
 }
 
@@ -27,9 +28,20 @@ void Collect(GameObject& g, std::vector<GameObject*>& out) {
 
 std::vector<GameObject*> UiSystem::DrawOrder() const {
     std::vector<GameObject*> out;
+    DrawOrder(out);
+    return out;
+}
+
+void UiSystem::DrawOrder(std::vector<GameObject*>& out) const {
+    out.clear();
     for (Canvas* c : canvases_)
         if (c->gameObject().activeInHierarchy()) Collect(c->gameObject(), out);
-    return out;
+}
+
+std::vector<UiSystem::Press>::iterator UiSystem::PressOf(int pointer) {
+    auto it = std::lower_bound(pressed_.begin(), pressed_.end(), pointer,
+                               [](const Press& p, int key) { return p.first < key; });
+    return it != pressed_.end() && it->first == pointer ? it : pressed_.end();
 }
 
 bool UiSystem::OnScreen(Vec2 at) const {
@@ -42,7 +54,8 @@ bool UiSystem::OnScreen(Vec2 at) const {
 GameObject* UiSystem::HitTest(Vec2 at) const {
     // Off the screen there is nothing to touch, whatever is laid out there.
     if (!OnScreen(at)) return nullptr;
-    std::vector<GameObject*> order = DrawOrder();
+    std::vector<GameObject*>& order = hitOrder_;
+    DrawOrder(order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         auto* rt = g->GetComponent<RectTransform>();
@@ -70,19 +83,24 @@ void UiSystem::PointerDown(int pointer, Vec2 at) {
     if (focused_ && s != focused_) focused_->SetFocused(false), focused_ = nullptr;
     if (!s || s->pressedBy_ >= 0) return;
     s->pressedBy_ = pointer;
-    pressed_[pointer] = s;
+    auto slot = std::lower_bound(pressed_.begin(), pressed_.end(), pointer,
+                                 [](const Press& p, int key) { return p.first < key; });
+    if (slot != pressed_.end() && slot->first == pointer)
+        slot->second = s;
+    else
+        pressed_.insert(slot, {pointer, s});
     CompRef<Selectable> keep(s);
     s->PointerDown(pointer, at);
     (void)keep;
 }
 
 void UiSystem::PointerMove(int pointer, Vec2 at) {
-    auto it = pressed_.find(pointer);
+    auto it = PressOf(pointer);
     if (it != pressed_.end()) it->second->PointerDrag(pointer, at);
 }
 
 void UiSystem::PointerUp(int pointer, Vec2 at) {
-    auto it = pressed_.find(pointer);
+    auto it = PressOf(pointer);
     if (it == pressed_.end()) return;
     Selectable* s = it->second;
     pressed_.erase(it);
@@ -92,16 +110,13 @@ void UiSystem::PointerUp(int pointer, Vec2 at) {
 }
 
 void UiSystem::Release(Selectable* s) {
-    for (auto it = pressed_.begin(); it != pressed_.end();) {
-        if (it->second == s) {
-            int pointer = it->first;
-            it = pressed_.erase(it);
-            s->pressedBy_ = -1;
-            s->PointerUp(pointer, {-1e9f, -1e9f}, false);
-        } else {
-            ++it;
-        }
-    }
+    // A widget is held by one pointer at a time.
+    auto it = std::find_if(pressed_.begin(), pressed_.end(), [s](const Press& p) { return p.second == s; });
+    if (it == pressed_.end()) return;
+    int pointer = it->first;
+    pressed_.erase(it);
+    s->pressedBy_ = -1;
+    s->PointerUp(pointer, {-1e9f, -1e9f}, false);
 }
 
 void UiSystem::Focus(InputField* f) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -50,11 +50,18 @@ public:
 
     // Every active object under the canvases, in draw order.
     std::vector<GameObject*> DrawOrder() const;
+    // The same, into `out` (emptied first): a caller that keeps its list allocates nothing.
+    void DrawOrder(std::vector<GameObject*>& out) const;
 
 private:
+    // The widget each pointer holds down, by pointer, in pointer order.
+    using Press = std::pair<int, Selectable*>;
+    std::vector<Press>::iterator PressOf(int pointer);
+
     Scene& scene_;
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
-    std::map<int, Selectable*> pressed_;
+    std::vector<Press> pressed_;
     InputField* focused_ = nullptr;
+    mutable std::vector<GameObject*> hitOrder_;  // HitTest's list, kept for its capacity
 };

@@ -197,8 +197,8 @@ void DragonBuilder::BuildModel(Scene& scene, GameObject& figure, const std::shar
 
 void DragonBuilder::BuildBreath(Scene& scene, GameObject& figure) {
     GameObject* mouth = scene.CreateObject("Fuego", &figure);
-    mouth->transform.localPosition = DragonModel::Mouth();
-    mouth->transform.localRotation = Quat::Euler(kBreathTilt, 0, 0);
+    mouth->transform.SetLocalPosition(DragonModel::Mouth());
+    mouth->transform.SetLocalRotation(Quat::Euler(kBreathTilt, 0, 0));
     auto* fuego = mouth->AddComponent<ParticleSystem>();
     TuneBreath(*fuego);
     fuego->collision.enabled = true;

@@ -105,7 +105,7 @@ GameObject* ConRenderer(GameObject* g, std::shared_ptr<Mesh> mesh, std::shared_p
 GameObject* Pieza(Scene& s, GameObject* parent, const char* name, Vec3 at, std::shared_ptr<Mesh> mesh,
                   std::shared_ptr<Material> material) {
     GameObject* g = ConRenderer(s.CreateObject(name, parent), std::move(mesh), std::move(material));
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     return g;
 }
 
@@ -199,14 +199,14 @@ Template HacerCasa(const EstiloAldea& e) {
         col->size = {ancho, alto + tejado, ancho};
         col->center = {0, (alto + tejado) * 0.5f, 0};
         GameObject* fuego = s.CreateObject("fuego", casa);
-        fuego->transform.localPosition = {0, alto + tejado * 0.3f, 0};
-        fuego->transform.localRotation = kHaciaArriba;
+        fuego->transform.SetLocalPosition({0, alto + tejado * 0.3f, 0});
+        fuego->transform.SetLocalRotation(kHaciaArriba);
         auto* llamas = fuego->AddComponent<ParticleSystem>();
         EffectLooks::HouseFire(*llamas);
         registro->fuego = fuego;
         // The smoke rises over the roof while the fire burns.
         GameObject* humo = s.CreateObject("humo", fuego);
-        humo->transform.localPosition = {0, 0, tejado * 0.8f};
+        humo->transform.SetLocalPosition({0, 0, tejado * 0.8f});
         EffectLooks::HouseSmoke(*humo->AddComponent<ParticleSystem>());
         humo->AddComponent<EmitterEcho>()->leader = llamas;
         auto* hollin = casa->AddComponent<BurntLook>();
@@ -255,7 +255,7 @@ GameObject* Farol(Scene& s, GameObject* aldeano, const Vestuario& v, const std::
 GameObject* Arco(Scene& s, GameObject* aldeano, const Vestuario& v, const std::shared_ptr<Material>& material) {
     GameObject* arco = s.CreateObject("arco", aldeano);
     GameObject* brazo = Pieza(s, arco, "BrazoArco", VillagerModel::kShoulderRight, v.brazoArco, material);
-    brazo->transform.localRotation = Quat::Euler(55, 0, 0);  // at rest the bow hangs low
+    brazo->transform.SetLocalRotation(Quat::Euler(55, 0, 0));  // at rest the bow hangs low
     Posada(brazo, "bow", {1, 0, 0}, -55);
     GameObject* cuerda = Pieza(s, brazo, "BrazoCuerda", VillagerModel::kShoulderLeft - VillagerModel::kShoulderRight,
                                v.brazoCuerda, material);
@@ -285,7 +285,7 @@ Template HacerAldeano(const EstiloAldea& e) {
         GameObject* arco = Arco(s, aldeano, *v, material);
         GameObject* farol = Farol(s, aldeano, *v, material);
         GameObject* nocked = ConRenderer(s.CreateObject("posFlecha", aldeano), flechaMalla, material);
-        nocked->transform.localPosition = {0.25f, 1.4f, 0.55f};
+        nocked->transform.SetLocalPosition({0.25f, 1.4f, 0.55f});
         nocked->SetActive(false);
 
         WorldBuilder::ArmarAldeano(*personaje, arco, farol, nocked);
@@ -327,7 +327,7 @@ Template HacerMurcielago(std::shared_ptr<const AnimatorController> aleteo) {
 Template HacerQuemado(const std::string& nombre, void (*aspecto)(ParticleSystem&)) {
     return Template(nombre, [nombre, aspecto](Scene& s, GameObject* parent) {
         GameObject* efecto = s.CreateObject(nombre, parent);
-        efecto->transform.localRotation = kHaciaArriba;
+        efecto->transform.SetLocalRotation(kHaciaArriba);
         aspecto(*efecto->AddComponent<ParticleSystem>());
         return efecto;
     });
@@ -463,7 +463,7 @@ GameObject* WorldBuilder::BuildTerrenoBase(Scene& scene) {
     static const auto malla = GroundModel::Base(1200, 24);
     static const auto material = Opaco("Suelo");
     GameObject* suelo = ConRenderer(scene.CreateObject("Suelo", base), malla, material);
-    suelo->transform.localPosition = {500, -kAlturaSuelo - 0.12f, 500};
+    suelo->transform.SetLocalPosition({500, -kAlturaSuelo - 0.12f, 500});
     return base;
 }
 
@@ -488,7 +488,7 @@ GameObject* WorldBuilder::BuildTerreno(Scene& scene, int i) {
         return m;
     }();
     GameObject* agua = ConRenderer(scene.CreateObject("Agua", tile), aguaMalla, aguaMaterial);
-    agua->transform.localPosition = {kLadoTerreno * 0.5f, -0.75f, kLadoTerreno * 0.5f};
+    agua->transform.SetLocalPosition({kLadoTerreno * 0.5f, -0.75f, kLadoTerreno * 0.5f});
     terreno->Agua = agua;
     return tile;
 }
@@ -513,18 +513,18 @@ GameObject* WorldBuilder::BuildExhibidor(Scene& scene) {
 
     // Bowed at rest, the head comes up level to breathe.
     GameObject* testa = Pieza(scene, prop, "Cabeza", PropModel::kHeadPivot, cabeza, material);
-    testa->transform.localRotation = Quat::Euler(25, 0, 0);
+    testa->transform.SetLocalRotation(Quat::Euler(25, 0, 0));
     Posada(testa, "head", {1, 0, 0}, -25);
 
     GameObject* boca = scene.CreateObject("FuegoExhibidor", prop);
-    boca->transform.localPosition = PropModel::kMouth;
+    boca->transform.SetLocalPosition(PropModel::kMouth);
     auto* fuego = boca->AddComponent<ParticleSystem>();
     EffectLooks::PropBreath(*fuego);
     // It breathes the flames of the skin the player has chosen.
     boca->AddComponent<BreathTint>();
 
     GameObject* electric = ConRenderer(scene.CreateObject("Electric", prop), chispas, chispasMaterial);
-    electric->transform.localPosition = {0, 1.8f, 0.4f};
+    electric->transform.SetLocalPosition({0, 1.8f, 0.4f});
     electric->SetActive(false);
 
     rotar->Fuego = fuego;

@@ -37,7 +37,7 @@ void CanvasMarket::Place(int item, Slot slot) {
     SlotLook look = LookOf(slot);
     GameObject& g = Botones[item]->gameObject();
     if (auto* rect = g.GetComponent<RectTransform>()) rect->SetAnchoredPosition({look.x, kItemY});
-    g.transform.localScale = {look.scale, look.scale, 0};
+    g.transform.SetLocalScale({look.scale, look.scale, 0});
     if (auto* image = g.GetComponent<Image>()) image->color = {1, 1, 1, look.alpha};
     Botones[item]->interactable = look.interactable;
 }
@@ -109,8 +109,8 @@ void CanvasMarket::Ease(const Move& m, float t) {
         Vec2 p = rect->anchoredPosition();
         rect->SetAnchoredPosition(p + (Vec2{look.x, kItemY} - p) * t);
     }
-    Vec3& s = g.transform.localScale;
-    s = s + (Vec3{look.scale, look.scale, 0} - s) * t;
+    const Vec3 s = g.transform.localScale();
+    g.transform.SetLocalScale(s + (Vec3{look.scale, look.scale, 0} - s) * t);
     if (!m.tint) return;
     if (auto* image = g.GetComponent<Image>()) {
         Color& c = image->color;
@@ -140,7 +140,7 @@ Routine CanvasMarket::Animar_Right() {
     int L = Left(puntero), L2 = Left(L), R = Right(puntero);
     SlotLook farLeft = LookOf(Slot::FarLeft);
     Botones[L2]->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({farLeft.x, kItemY});
-    Botones[L2]->gameObject().transform.localScale = {0, 0, 0};
+    Botones[L2]->gameObject().transform.SetLocalScale({0, 0, 0});
     std::vector<Move> moves = {
         {L2, Slot::Left, false}, {L, Slot::Centre, true}, {puntero, Slot::Right, true}, {R, Slot::FarRight, false}};
     StartRoutine(Deslizar(std::move(moves), L));
@@ -152,7 +152,7 @@ Routine CanvasMarket::Animar_Left() {
     int L = Left(puntero), R = Right(puntero), R2 = Right(R);
     SlotLook farRight = LookOf(Slot::FarRight);
     Botones[R2]->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({farRight.x, kItemY});
-    Botones[R2]->gameObject().transform.localScale = {0, 0, 0};
+    Botones[R2]->gameObject().transform.SetLocalScale({0, 0, 0});
     std::vector<Move> moves = {
         {L, Slot::FarLeft, false}, {puntero, Slot::Left, true}, {R, Slot::Centre, true}, {R2, Slot::Right, false}};
     StartRoutine(Deslizar(std::move(moves), R));

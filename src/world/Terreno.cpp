@@ -203,9 +203,9 @@ void Terreno::CrearArboles() {
             if (!arbol) continue;
             Colocar(*arbol, static_cast<float>(9 * k + b), static_cast<float>(125 + 20 * j + c), kAlturaArboles);
             arbol->transform.Rotate(Vec3::Up(), static_cast<float>(giro));
-            arbol->transform.localScale = {sx, sy, sz};
+            arbol->transform.SetLocalScale({sx, sy, sz});
             Arboles.push_back(arbol);
-            arbolesCercanos_.push_back({arbol->transform.localPosition, false});
+            arbolesCercanos_.push_back({arbol->transform.localPosition(), false});
         }
 }
 

@@ -138,7 +138,7 @@ TEST(DragonBuilder, BreathLeavesTheMouthForwardAndNeverHitsTheDragon) {
     DragonTestScene game;
     ASSERT_EQ(game.fuego->gameObject().name, "Fuego");
     EXPECT_TRUE(game.fuego->collision.enabled);
-    EXPECT_GT(game.fuego->gameObject().transform.localPosition.z, 2);
+    EXPECT_GT(game.fuego->gameObject().transform.localPosition().z, 2);
 
     // A wall ahead; the dragon flies at its top speed, faster than its own flames.
     GameObject* wall = game.scene->CreateObject("Pared");

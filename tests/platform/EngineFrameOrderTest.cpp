@@ -85,16 +85,16 @@ TEST(EngineFrameOrder, OneFrameRunsEveryStepInOrder) {
     trigger->AddComponent<Collider>()->isTrigger = true;
     trigger->AddComponent<ContactLog>(log);
     GameObject* wall = scene.CreateObject("Wall");
-    wall->transform.localPosition = {0.5f, 0, 0};
+    wall->transform.SetLocalPosition({0.5f, 0, 0});
     wall->AddComponent<Collider>();
 
     GameObject* target = scene.CreateObject("Target");
-    target->transform.localPosition = {100, 0, 0};
+    target->transform.SetLocalPosition({100, 0, 0});
     auto* box = target->AddComponent<Collider>();
     box->shape = Collider::Shape::Box;
     box->size = {10, 10, 10};
     GameObject* emitter = scene.CreateObject("Emitter");
-    emitter->transform.localPosition = {100, 0, 0};
+    emitter->transform.SetLocalPosition({100, 0, 0});
     auto* breath = emitter->AddComponent<ParticleSystem>();
     breath->collision.enabled = true;
     breath->burst = 1;

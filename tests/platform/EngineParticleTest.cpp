@@ -47,7 +47,7 @@ struct Breath {
     }
     GameObject* Target(const std::string& name, Vec3 at, unsigned layer = 1, bool trigger = false) {
         GameObject* g = scene.CreateObject(name);
-        g->transform.localPosition = at;
+        g->transform.SetLocalPosition(at);
         auto* c = g->AddComponent<Collider>();
         c->shape = Collider::Shape::Box;
         c->size = {2, 2, 2};
@@ -66,7 +66,7 @@ struct Breath {
 
 TEST(EngineParticle, ParticlesLeaveAlongTheEmittersForwardAxis) {
     Breath b;
-    b.head->transform.localPosition = {3, 2, 1};
+    b.head->transform.SetLocalPosition({3, 2, 1});
     b.head->transform.SetEulerAngles({0, 90, 0});  // facing +x
     b.ps->burst = 5;
     b.ps->Play();

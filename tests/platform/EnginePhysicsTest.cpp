@@ -47,7 +47,7 @@ Collider* AddShape(GameObject* go, const ShapeSpec& s) {
     c->height = s.height;
     c->size = s.size;
     c->isTrigger = s.trigger;
-    go->transform.localRotation = Quat::Euler(s.euler);
+    go->transform.SetLocalRotation(Quat::Euler(s.euler));
     return c;
 }
 
@@ -97,7 +97,7 @@ TEST_P(EngineTriggerEnter, ReportedOncePerTouchToBothSides) {
     b->AddComponent<EnterLog>(log);
     const float xs[] = {20, tc.touchX, tc.touchX - 0.1f, tc.touchX - 0.2f, 20, tc.touchX, 20};
     for (float x : xs) {
-        b->transform.localPosition = {x, 0, 0};
+        b->transform.SetLocalPosition({x, 0, 0});
         scene.Step(kDt);
     }
     std::sort(log.begin(), log.end());
@@ -164,11 +164,11 @@ TEST(EnginePhysics, MovingAChildMovesItsCollider) {
     AddShape(zone, Sphere(1, true));
     zone->AddComponent<EnterLog>(log);
     GameObject* cart = scene.CreateObject("Cart");
-    cart->transform.localPosition = {50, 0, 0};
+    cart->transform.SetLocalPosition({50, 0, 0});
     GameObject* wheel = scene.CreateObject("Wheel", cart);
     AddShape(wheel, Sphere(0.5f));
     scene.Step(kDt);
-    cart->transform.localPosition = {1, 0, 0};
+    cart->transform.SetLocalPosition({1, 0, 0});
     scene.Step(kDt);
     EXPECT_EQ(log, (Log{"2:Zone<-Wheel"}));
 }
@@ -190,7 +190,7 @@ TEST_P(EngineColliderShape, OverlapSphereSeesTheTurnedAndScaledShape) {
     Scene scene;
     GameObject* go = scene.CreateObject("Shape");
     Collider* c = AddShape(go, tc.shape);
-    go->transform.localScale = tc.scale;
+    go->transform.SetLocalScale(tc.scale);
     std::vector<Collider*> hits = scene.physics.OverlapSphere(tc.point, 0.01f);
     EXPECT_EQ(hits.size() == 1 && hits[0] == c, tc.inside);
 }
@@ -220,7 +220,7 @@ TEST(EnginePhysics, OverlapSphereSkipsHiddenAndFarColliders) {
     AddShape(hidden, Sphere(1));
     hidden->SetActive(false);
     GameObject* far = scene.CreateObject("Far");
-    far->transform.localPosition = {30, 0, 0};
+    far->transform.SetLocalPosition({30, 0, 0});
     AddShape(far, Sphere(1));
     scene.Step(kDt);
     EXPECT_EQ(scene.physics.OverlapSphere({0.5f, 0, 0}, 1), (std::vector<Collider*>{nearC}));
@@ -238,13 +238,13 @@ TEST_P(EngineBroadPhase, FarCollidersAreNotTested) {
     AddShape(bite, Sphere(1, true));
     bite->AddComponent<EnterLog>(log);
     GameObject* villager = scene.CreateObject("Villager");
-    villager->transform.localPosition = {1.5f, 0, 0};
+    villager->transform.SetLocalPosition({1.5f, 0, 0});
     AddShape(villager, Sphere(1));
     // Houses all over the landscape, none of them near the bite.
     for (int i = 0; i < farCount; ++i) {
         GameObject* house = scene.CreateObject("House");
-        house->transform.localPosition = {40.0f + 10.0f * static_cast<float>(i % 50), 0,
-                                          -500.0f + 20.0f * static_cast<float>(i / 50)};
+        house->transform.SetLocalPosition({40.0f + 10.0f * static_cast<float>(i % 50), 0,
+                                          -500.0f + 20.0f * static_cast<float>(i / 50)});
         AddShape(house, Box({4, 4, 4}));
     }
     scene.Step(kDt);
@@ -273,11 +273,11 @@ TEST_P(EngineMeetOrder, QueriesMeetShapesCellByCell) {
     Scene scene;
     // First into the scene, yet met last.
     GameObject* big = scene.CreateObject("Big");
-    big->transform.localPosition = {0, -2000, 0};
+    big->transform.SetLocalPosition({0, -2000, 0});
     AddShape(big, Sphere(2000.5f));
     for (const auto& [name, at] : tc.shapes) {
         GameObject* g = scene.CreateObject(name);
-        g->transform.localPosition = at;
+        g->transform.SetLocalPosition(at);
         AddShape(g, Sphere(0.5f));
     }
     scene.Step(kDt);
@@ -308,11 +308,11 @@ TEST(EnginePhysics, CollidersAcrossCellBordersAndNegativeCoordinatesMeet) {
         Scene scene;
         Log log;
         GameObject* a = scene.CreateObject("A");
-        a->transform.localPosition = at;
+        a->transform.SetLocalPosition(at);
         AddShape(a, Sphere(0.5f, true));
         a->AddComponent<EnterLog>(log);
         GameObject* b = scene.CreateObject("B");
-        b->transform.localPosition = at + Vec3{0.6f, 0, 0.6f};
+        b->transform.SetLocalPosition(at + Vec3{0.6f, 0, 0.6f});
         AddShape(b, Sphere(0.5f));
         scene.Step(kDt);
         EXPECT_EQ(log, (Log{"1:A<-B"})) << at.x << "," << at.z;
@@ -328,7 +328,7 @@ TEST(EnginePhysics, HugeShapesAndQueriesStillMeetTheirNeighbours) {
     AddShape(world, Sphere(1e6f, true));
     world->AddComponent<EnterLog>(log);
     GameObject* dragon = scene.CreateObject("Dragon");
-    dragon->transform.localPosition = {12345, 50, -6789};
+    dragon->transform.SetLocalPosition({12345, 50, -6789});
     Collider* dragonC = AddShape(dragon, Sphere(1));
     scene.Step(kDt);
     scene.Step(kDt);
@@ -353,11 +353,11 @@ TEST(EnginePhysics, ObjectHiddenByAnEarlierEnterHearsNoMore) {
     bite->AddComponent<Swallow>();
     bite->AddComponent<EnterLog>(log);
     GameObject* alarm = scene.CreateObject("Alarm");
-    alarm->transform.localPosition = {1.5f, 0, 0};
+    alarm->transform.SetLocalPosition({1.5f, 0, 0});
     AddShape(alarm, Sphere(1, true));
     alarm->AddComponent<EnterLog>(log);
     GameObject* villager = scene.CreateObject("Villager");
-    villager->transform.localPosition = {0.8f, 0, 0};
+    villager->transform.SetLocalPosition({0.8f, 0, 0});
     AddShape(villager, Sphere(0.5f));
     villager->AddComponent<EnterLog>(log);
     scene.Step(kDt);
@@ -412,13 +412,13 @@ TEST(EnginePhysics, TheTriggerThatCameFirstHearsFirst) {
     GameObject* gone = scene.CreateObject("Gone");
     AddShape(gone, Sphere(1, true));
     GameObject* first = scene.CreateObject("First");
-    first->transform.localPosition = Vec3(100, 0, 0);
+    first->transform.SetLocalPosition(Vec3(100, 0, 0));
     Collider* firstCollider = AddShape(first, Sphere(1, true));
     first->AddComponent<LeaveOnEnter>(log);
     scene.Destroy(gone);
     scene.Step(kDt);
     GameObject* second = scene.CreateObject("Second");
-    second->transform.localPosition = Vec3(100, 0, 0.5f);
+    second->transform.SetLocalPosition(Vec3(100, 0, 0.5f));
     Collider* secondCollider = AddShape(second, Sphere(1, true));
     second->AddComponent<LeaveOnEnter>(log);
     scene.Step(kDt);

@@ -139,7 +139,7 @@ TEST_P(EngineLookAt, PointsForwardAtTheTargetStayingUpright) {
     const LookCase& tc = GetParam();
     Scene scene;
     Transform& cam = scene.CreateObject("Camera")->transform;
-    cam.localPosition = tc.from;
+    cam.SetLocalPosition(tc.from);
     cam.SetEulerAngles({10, 20, 30});  // whatever it was before
     cam.LookAt(tc.target);
     Vec3 dir = (tc.target - tc.from).Normalized();
@@ -178,7 +178,7 @@ TEST_P(EngineRotateAround, TurnsPositionAndFacingTogether) {
     const AroundCase& tc = GetParam();
     Scene scene;
     Transform& t = scene.CreateObject("Orbiter")->transform;
-    t.localPosition = tc.start;
+    t.SetLocalPosition(tc.start);
     t.RotateAround(tc.point, tc.axis, tc.degrees);
     EXPECT_TRUE(Near(t.position(), tc.position, 1e-3f));
     EXPECT_TRUE(Near(t.forward(), tc.forward));
@@ -209,13 +209,13 @@ TEST(EngineTransform, ChildWorldPoseComposesTheParents) {
     GameObject* village = scene.CreateObject("Village");
     GameObject* house = scene.CreateObject("House", village);
     GameObject* chimney = scene.CreateObject("Chimney", house);
-    village->transform.localPosition = {10, 0, 0};
-    village->transform.localRotation = Quat::Euler(0, 90, 0);
-    village->transform.localScale = {2, 2, 2};
-    house->transform.localPosition = {0, 0, 1};
-    house->transform.localRotation = Quat::Euler(0, 90, 0);
-    chimney->transform.localPosition = {0, 1, 1};
-    chimney->transform.localScale = {0.5f, 3, 1};
+    village->transform.SetLocalPosition({10, 0, 0});
+    village->transform.SetLocalRotation(Quat::Euler(0, 90, 0));
+    village->transform.SetLocalScale({2, 2, 2});
+    house->transform.SetLocalPosition({0, 0, 1});
+    house->transform.SetLocalRotation(Quat::Euler(0, 90, 0));
+    chimney->transform.SetLocalPosition({0, 1, 1});
+    chimney->transform.SetLocalScale({0.5f, 3, 1});
 
     EXPECT_TRUE(Near(house->transform.position(), {12, 0, 0}));
     EXPECT_TRUE(Near(house->transform.forward(), {0, 0, -1}));
@@ -230,9 +230,9 @@ TEST(EngineTransform, ChildWorldPoseComposesTheParents) {
 TEST(EngineTransform, SettingTheWorldPoseOfAChildKeepsItThere) {
     Scene scene;
     GameObject* parent = scene.CreateObject("Parent");
-    parent->transform.localPosition = {3, 4, 5};
-    parent->transform.localRotation = Quat::Euler(20, 70, -10);
-    parent->transform.localScale = {2, 2, 2};
+    parent->transform.SetLocalPosition({3, 4, 5});
+    parent->transform.SetLocalRotation(Quat::Euler(20, 70, -10));
+    parent->transform.SetLocalScale({2, 2, 2});
     GameObject* child = scene.CreateObject("Child", parent);
     child->transform.SetPosition({-1, 7, 2});
     child->transform.SetRotation(Quat::Euler(0, 45, 0));
@@ -253,13 +253,13 @@ TEST_P(EngineReparent, KeepsWorldOrLocalPose) {
     const bool stays = GetParam().worldPositionStays;
     Scene scene;
     GameObject* mouth = scene.CreateObject("Mouth");
-    mouth->transform.localPosition = {0, 5, 10};
-    mouth->transform.localRotation = Quat::Euler(0, 90, 0);
-    mouth->transform.localScale = {2, 2, 2};
+    mouth->transform.SetLocalPosition({0, 5, 10});
+    mouth->transform.SetLocalRotation(Quat::Euler(0, 90, 0));
+    mouth->transform.SetLocalScale({2, 2, 2});
     GameObject* flame = scene.CreateObject("Flame");
-    flame->transform.localPosition = {1, 2, 3};
-    flame->transform.localRotation = Quat::Euler(10, 0, 0);
-    flame->transform.localScale = {1, 3, 1};
+    flame->transform.SetLocalPosition({1, 2, 3});
+    flame->transform.SetLocalRotation(Quat::Euler(10, 0, 0));
+    flame->transform.SetLocalScale({1, 3, 1});
     const Vec3 worldPos = flame->transform.position();
     const Quat worldRot = flame->transform.rotation();
     const Vec3 worldScale = flame->transform.lossyScale();
@@ -271,7 +271,7 @@ TEST_P(EngineReparent, KeepsWorldOrLocalPose) {
         EXPECT_TRUE(SameRotation(flame->transform.rotation(), worldRot));
         EXPECT_TRUE(Near(flame->transform.lossyScale(), worldScale)) << "the flame keeps its size";
     } else {
-        EXPECT_TRUE(Near(flame->transform.localPosition, {1, 2, 3}));
+        EXPECT_TRUE(Near(flame->transform.localPosition(), {1, 2, 3}));
         EXPECT_TRUE(Near(flame->transform.position(), {6, 9, 8}));
         EXPECT_TRUE(Near(flame->transform.lossyScale(), {2, 6, 2}));
     }
@@ -312,7 +312,7 @@ TEST(EngineTransform, SetParentRefusesToMakeALoop) {
     GameObject* a = scene.CreateObject("A");
     GameObject* b = scene.CreateObject("B", a);
     GameObject* c = scene.CreateObject("C", b);
-    a->transform.localPosition = {1, 0, 0};
+    a->transform.SetLocalPosition({1, 0, 0});
     a->transform.SetParent(&c->transform);
     a->transform.SetParent(&a->transform);
     EXPECT_EQ(a->parent(), nullptr);

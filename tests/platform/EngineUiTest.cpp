@@ -260,18 +260,18 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {100, 100},
                   ""},
-        RouteCase{"ScaledToZero", [](Ui& ui) { Find(ui, "Front")->transform.localScale = {0, 0, 1}; }, {300, 300},
+        RouteCase{"ScaledToZero", [](Ui& ui) { Find(ui, "Front")->transform.SetLocalScale({0, 0, 1}); }, {300, 300},
                   "Back"},
         RouteCase{"ParentScaledToZero",
                   [](Ui& ui) {
                       GameObject* panel = ui.Box("Panel", {0, 0}, {1280, 720});
                       ui.AddButton("Inside", {0, 0}, {1280, 720}, panel);
-                      panel->transform.localScale = {0, 0, 1};
+                      panel->transform.SetLocalScale({0, 0, 1});
                   },
                   {300, 300},
                   "Front"},
         RouteCase{"ScaledDownMissesItsOldEdge",
-                  [](Ui& ui) { Find(ui, "Front")->transform.localScale = {0.5f, 0.5f, 1}; },
+                  [](Ui& ui) { Find(ui, "Front")->transform.SetLocalScale({0.5f, 0.5f, 1}); },
                   {250, 250},
                   "Back"},
         RouteCase{"NotInteractableBlocksButTakesNothing",
@@ -700,7 +700,7 @@ TEST(EngineUi, AWidgetsRectangleIsInWindowPixelsFromTheTopLeftAsDrawn) {
     Ui ui;
     ui.canvas->GetComponent<Canvas>()->SetScreenSize(1920, 1280);  // 1.5 pixels a unit, 853 units tall
     GameObject* box = ui.Box("Box", {100, 600}, {300, 700});
-    box->transform.localScale = {0.5f, 0.5f, 1};  // about its centre (200, 650)
+    box->transform.SetLocalScale({0.5f, 0.5f, 1});  // about its centre (200, 650)
     auto r = UiSnapshot::RectOf(*box);
     ASSERT_TRUE(r.has_value());
     EXPECT_FLOAT_EQ(r->x, 150 * 1.5f);
@@ -718,7 +718,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"as placed", [](GameObject&, Image&) {}, true},
         ShownCase{"hidden", [](GameObject& g, Image&) { g.SetActive(false); }, false},
         ShownCase{"parent hidden", [](GameObject& g, Image&) { g.parent()->SetActive(false); }, false},
-        ShownCase{"scaled to nothing", [](GameObject& g, Image&) { g.transform.localScale = {0, 0, 1}; }, false},
+        ShownCase{"scaled to nothing", [](GameObject& g, Image&) { g.transform.SetLocalScale({0, 0, 1}); }, false},
         ShownCase{"see-through", [](GameObject&, Image& i) { i.color.a = 0; }, false},
         ShownCase{"picture switched off", [](GameObject&, Image& i) { i.enabled = false; }, false},
         ShownCase{"slid off the top",

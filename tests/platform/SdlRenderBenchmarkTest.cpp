@@ -49,8 +49,8 @@ private:
     MeshRenderer* Put(const std::string& name, GameObject* parent, std::shared_ptr<Mesh> mesh,
                       std::shared_ptr<Material> mat, Vec3 at, Vec3 scale = Vec3::One()) {
         GameObject* g = scene_.CreateObject(name, parent);
-        g->transform.localPosition = at;
-        g->transform.localScale = scale;
+        g->transform.SetLocalPosition(at);
+        g->transform.SetLocalScale(scale);
         auto* r = g->AddComponent<MeshRenderer>();
         r->mesh = std::move(mesh);
         r->material = std::move(mat);
@@ -87,7 +87,7 @@ private:
         for (int tile = 0; tile < 4; ++tile) {
             Vec3 origin{static_cast<float>(tile % 2) * 100 - 50, 0, static_cast<float>(tile / 2) * 100};
             GameObject* t = scene_.CreateObject("tile");
-            t->transform.localPosition = origin;
+            t->transform.SetLocalPosition(origin);
             Put("ground", t, ground, groundMat, {});
             for (int i = 0; i < 160; ++i) Put("tree", t, tree, treeMat, {rnd(-48, 48), 0, rnd(-48, 48)}, Vec3::One() * rnd(0.8f, 1.3f));
             for (int i = 0; i < 10; ++i) {
@@ -97,8 +97,8 @@ private:
             }
         }
         GameObject* title = scene_.CreateObject("title");
-        title->transform.localPosition = {0, 22, 60};
-        title->transform.localRotation = Quat::Euler(0, 180, 0);
+        title->transform.SetLocalPosition({0, 22, 60});
+        title->transform.SetLocalRotation(Quat::Euler(0, 180, 0));
         auto* tm = title->AddComponent<TextMesh>();
         tm->text = "Emberkeep";
         tm->size = 4;
@@ -125,17 +125,16 @@ private:
     }
     void BuildFlyer() {
         GameObject* flyer = scene_.CreateObject("flyer");
-        flyer->transform.localPosition = {0, 14, 30};
+        flyer->transform.SetLocalPosition({0, 14, 30});
         flyer->AddComponent<Animator>()->SetController(Flap(0.8f));
         auto skin = Mat({0.7f, 0.15f, 0.1f, 1});
         Put("body", flyer, Meshes::Sphere(1.2f, 12, 8), skin, {}, {1, 0.8f, 2.2f});
         Put("head", flyer, Meshes::Sphere(0.7f, 10, 6), skin, {0, 0.4f, 2.6f});
-        Put("tail", flyer, Meshes::Cylinder(0.5f, 0, 3.5f, 6), skin, {0, 0, -2})->transform().localRotation =
-            Quat::Euler(-90, 0, 0);
+        Put("tail", flyer, Meshes::Cylinder(0.5f, 0, 3.5f, 6), skin, {0, 0, -2})->transform().SetLocalRotation(Quat::Euler(-90, 0, 0));
         Wings(flyer, 4, skin);
         GameObject* mouth = scene_.CreateObject("breath", flyer);
-        mouth->transform.localPosition = {0, 0.3f, 3.2f};
-        mouth->transform.localRotation = Quat::Euler(25, 0, 0);
+        mouth->transform.SetLocalPosition({0, 0.3f, 3.2f});
+        mouth->transform.SetLocalRotation(Quat::Euler(25, 0, 0));
         auto* fire = mouth->AddComponent<ParticleSystem>();
         fire->emissionRate = 160;
         fire->lifetime = 1;
@@ -148,8 +147,8 @@ private:
         fire->Play();
         for (int i = 0; i < 3; ++i) {
             GameObject* s = scene_.CreateObject("smoke");
-            s->transform.localPosition = {static_cast<float>(i) * 12 - 12, 3, 55};
-            s->transform.localRotation = Quat::Euler(-90, 0, 0);
+            s->transform.SetLocalPosition({static_cast<float>(i) * 12 - 12, 3, 55});
+            s->transform.SetLocalRotation(Quat::Euler(-90, 0, 0));
             auto* smoke = s->AddComponent<ParticleSystem>();
             smoke->emissionRate = 25;
             smoke->lifetime = 2.5f;
@@ -162,8 +161,8 @@ private:
             smoke->Play();
         }
         GameObject* cam = scene_.CreateObject("camera");
-        cam->transform.localPosition = {0, 20, 15};
-        cam->transform.localRotation = Quat::Euler(18, 0, 0);
+        cam->transform.SetLocalPosition({0, 20, 15});
+        cam->transform.SetLocalRotation(Quat::Euler(18, 0, 0));
         cam->AddComponent<Camera>();
     }
     void BuildBats() {
@@ -172,7 +171,7 @@ private:
         auto flap = Flap(0.3f);
         for (int i = 0; i < 20; ++i) {
             GameObject* bat = scene_.CreateObject("bat");
-            bat->transform.localPosition = {static_cast<float>(i % 5) * 6 - 12, 12 + static_cast<float>(i % 3), 45 + static_cast<float>(i / 5) * 5};
+            bat->transform.SetLocalPosition({static_cast<float>(i % 5) * 6 - 12, 12 + static_cast<float>(i % 3), 45 + static_cast<float>(i / 5) * 5});
             bat->AddComponent<Animator>()->SetController(flap);
             Put("batBody", bat, body, mat, {});
             Wings(bat, 1.2f, mat);

@@ -42,8 +42,8 @@ protected:
 
     Camera* AddCamera(Vec3 at = {}, Quat rotation = {}) {
         GameObject* g = scene.CreateObject("Camera");
-        g->transform.localPosition = at;
-        g->transform.localRotation = rotation;
+        g->transform.SetLocalPosition(at);
+        g->transform.SetLocalRotation(rotation);
         auto* cam = g->AddComponent<Camera>();
         cam->background = kSky;
         cam->fogStart = 500, cam->fogEnd = 900;
@@ -59,7 +59,7 @@ protected:
     MeshRenderer* AddBox(const std::string& name, Vec3 at, Vec3 size, std::shared_ptr<Material> material,
                          GameObject* parent = nullptr) {
         GameObject* g = scene.CreateObject(name, parent);
-        g->transform.localPosition = at;
+        g->transform.SetLocalPosition(at);
         auto* r = g->AddComponent<MeshRenderer>();
         r->mesh = Meshes::Box(size);
         r->material = std::move(material);
@@ -175,8 +175,8 @@ TEST_F(SdlRendererTest, RepeatedObjectsShareOneInstancedDraw) {
     auto mat = Flat({0, 1, 0, 1});
     for (int i = 0; i < 200; ++i) {
         GameObject* g = scene.CreateObject("tree");
-        g->transform.localPosition = {static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) - 5, 10};
-        g->transform.localScale = {0.4f, 0.4f, 0.4f};
+        g->transform.SetLocalPosition({static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) - 5, 10});
+        g->transform.SetLocalScale({0.4f, 0.4f, 0.4f});
         auto* r = g->AddComponent<MeshRenderer>();
         r->mesh = mesh;
         r->material = mat;
@@ -222,7 +222,7 @@ TEST_F(SdlRendererTest, BrokenMeshesAndTexturesAreSkippedNotFatal) {
     bad->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     bad->indices = {0, 1, 7};  // past the last vertex
     GameObject* g = scene.CreateObject("bad");
-    g->transform.localPosition = {0, 0, 5};
+    g->transform.SetLocalPosition({0, 0, 5});
     auto* r = g->AddComponent<MeshRenderer>();
     r->mesh = bad;
     auto mat = Flat({1, 0, 0, 1});
@@ -249,7 +249,7 @@ TEST_F(SdlRendererTest, TransparentSurfacesBlendOverWhatIsBehind) {
 TEST_F(SdlRendererTest, PoseChannelTurnsThePartAtDrawTimeOnly) {
     AddCamera();
     GameObject* body = scene.CreateObject("body");
-    body->transform.localPosition = {0, 0, 10};
+    body->transform.SetLocalPosition({0, 0, 10});
     auto controller = std::make_shared<AnimatorController>();
     controller->entry = "fly";
     AnimatorController::State fly;
@@ -266,7 +266,7 @@ TEST_F(SdlRendererTest, PoseChannelTurnsThePartAtDrawTimeOnly) {
     sdltest::Box b = sdltest::InkBox(f, 0, 0, kW, kH, sdltest::Bytes(kSky));
     ASSERT_FALSE(b.empty());
     EXPECT_GT(b.height(), 3 * b.width());
-    Quat q = wing->transform().localRotation;
+    Quat q = wing->transform().localRotation();
     EXPECT_EQ(q.x, 0);
     EXPECT_EQ(q.y, 0);
     EXPECT_EQ(q.z, 0);
@@ -277,7 +277,7 @@ TEST_F(SdlRendererTest, ParticlesShowAsSoftDotsBlendedByTheirSetting) {
     AddCamera();
     for (bool additive : {true, false}) {
         GameObject* g = scene.CreateObject(additive ? "sparks" : "smoke");
-        g->transform.localPosition = {additive ? -3.0f : 3.0f, 0, 10};
+        g->transform.SetLocalPosition({additive ? -3.0f : 3.0f, 0, 10});
         auto* ps = g->AddComponent<ParticleSystem>();
         ps->burst = 1;
         ps->speed = 0;
@@ -302,8 +302,8 @@ TEST_F(SdlRendererTest, ParticlesShowAsSoftDotsBlendedByTheirSetting) {
 TEST_F(SdlRendererTest, WorldTextFacesAlongItsForwardReadable) {
     AddCamera();
     GameObject* g = scene.CreateObject("title");
-    g->transform.localPosition = {0, 0, 10};
-    g->transform.localRotation = Quat::Euler(0, 180, 0);  // its forward points back at the camera
+    g->transform.SetLocalPosition({0, 0, 10});
+    g->transform.SetLocalRotation(Quat::Euler(0, 180, 0));  // its forward points back at the camera
     auto* t = g->AddComponent<TextMesh>();
     t->text = "L";
     t->size = 4;
@@ -363,7 +363,7 @@ TEST_F(SdlUiTest, ImagesLandOnTheirRectangleWithTheirShape) {
     half->color = {1, 1, 1, 0.5f};
     GameObject* shrunk = AddWidget(canvas, "shrunk", {1000, 100}, {200, 200});
     shrunk->AddComponent<Image>()->color = {1, 1, 0, 1};
-    shrunk->transform.localScale = {0.5f, 0.5f, 1};
+    shrunk->transform.SetLocalScale({0.5f, 0.5f, 1});
     Frame f = Draw();
     Rgb yellow{255, 255, 0}, sky = sdltest::Bytes(kSky);
     EXPECT_LT(f.AtFromBottom(Px(200), Px(200)).Distance(yellow), 10);

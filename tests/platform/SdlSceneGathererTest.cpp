@@ -37,10 +37,10 @@ TEST(SceneGatherer, DrawsEachObjectBetweenItsLastTwoStepsUnlessItLeapt) {
         scene.KeepPoses(true);
         GameObject* g = scene.CreateObject("Box");
         g->AddComponent<MeshRenderer>();
-        g->transform.localPosition = {c.from, 0, 0};
+        g->transform.SetLocalPosition({c.from, 0, 0});
         scene.Step(1.0f / 60);
         // The next step moves it.
-        scene.Step(1.0f / 60, [&] { g->transform.localPosition = {c.to, 0, 0}; });
+        scene.Step(1.0f / 60, [&] { g->transform.SetLocalPosition({c.to, 0, 0}); });
         EXPECT_NEAR(DrawnX(scene, c.blend), c.drawn, 1e-4) << c.what;
     }
     // An object made during the last step has no earlier pose: drawn where it is.
@@ -52,7 +52,7 @@ TEST(SceneGatherer, DrawsEachObjectBetweenItsLastTwoStepsUnlessItLeapt) {
     scene.Step(1.0f / 60, [&] {
         fresh = scene.CreateObject("New");
         fresh->AddComponent<MeshRenderer>();
-        fresh->transform.localPosition = {7, 0, 0};
+        fresh->transform.SetLocalPosition({7, 0, 0});
     });
     EXPECT_NEAR(DrawnX(scene, 0.25f), 7, 1e-4);
 }

@@ -147,8 +147,8 @@ TEST_F(Looks, TheShadowLiesUnderTheDragonTurnedWithItAndShrinksAsItClimbs) {
         Vec3 f = shadow->transform.forward();
         EXPECT_NEAR(std::atan2(f.x, f.z) * Mathf::Rad2Deg, 125, 0.1f);
         EXPECT_NEAR(f.y, 0, 1e-5f) << "flat on the ground";
-        EXPECT_LT(shadow->transform.localScale.x, lastWidth);
-        lastWidth = shadow->transform.localScale.x;
+        EXPECT_LT(shadow->transform.localScale().x, lastWidth);
+        lastWidth = shadow->transform.localScale().x;
     }
     scene.Destroy(dragon);
     Step();

@@ -137,7 +137,7 @@ TEST_F(WorldLooks, ThePropLiftsItsStoneHeadAndBreathesFromItsMouth) {
     auto* head = Part(prop, "Cabeza");
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->poseChannel, "head");
-    EXPECT_EQ(game.Find("FuegoExhibidor")->transform.localPosition, PropModel::kMouth);
+    EXPECT_EQ(game.Find("FuegoExhibidor")->transform.localPosition(), PropModel::kMouth);
     // Held level (the pose at its full), the head's front is where the fire starts.
     float front = -1e9f;
     for (Vec3 p : head->mesh->positions) front = std::max(front, p.z);

@@ -20,7 +20,7 @@ protected:
     }
     CanvasMarket& Screen() { return *g.game.Get<CanvasMarket>("Canvas_Market"); }
     Vec2 Pos(const char* item) { return g.game.Get<RectTransform>(item)->anchoredPosition(); }
-    float Scale(const char* item) { return g.game.Find(item)->transform.localScale.x; }
+    float Scale(const char* item) { return g.game.Find(item)->transform.localScale().x; }
     float Alpha(const char* item) { return g.game.Get<Image>(item)->color.a; }
     bool Interactable(const char* item) { return g.game.Get<Button>(item)->interactable; }
     // One arrow press and the slide's end.

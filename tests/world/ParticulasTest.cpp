@@ -108,12 +108,12 @@ TEST_P(Pools, AReusedObjectComesBackAsItsLastUserLeftIt) {
     GameObject* g = s.Get(GetParam());
     g->SetActive(true);
     g->transform.SetPosition({40, 5, -7});
-    g->transform.localScale = {5, 5, 5};
+    g->transform.SetLocalScale({5, 5, 5});
     g->SetActive(false);
     GameObject* again = s.Get(GetParam());
     ASSERT_EQ(again, g);
     EXPECT_EQ(again->transform.position(), Vec3(40, 5, -7));
-    EXPECT_EQ(again->transform.localScale, Vec3(5, 5, 5));
+    EXPECT_EQ(again->transform.localScale(), Vec3(5, 5, 5));
 }
 
 TEST_P(Pools, FreeMeansItsOwnFlagIsOffWhateverItsParentsFlag) {

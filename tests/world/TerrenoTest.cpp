@@ -504,7 +504,7 @@ TEST(Layout, DrawsComeInTheirFixedOrder) {
                 ASSERT_NEAR(p.x, t.centro.x + at.x, 1e-3);
                 ASSERT_NEAR(p.z, t.centro.z + at.y, 1e-3);
                 ASSERT_EQ(p.y, -1.5f);
-                ASSERT_EQ(tree.transform.localScale, Vec3(sx, sy, sz));
+                ASSERT_EQ(tree.transform.localScale(), Vec3(sx, sy, sz));
                 ASSERT_NEAR(Quat::Dot(tree.transform.rotation(), Quat::AngleAxis(static_cast<float>(yaw), Vec3::Up())) *
                                 Quat::Dot(tree.transform.rotation(), Quat::AngleAxis(static_cast<float>(yaw), Vec3::Up())),
                             1, 1e-5);
@@ -545,7 +545,7 @@ TEST(Layout, TreesStandInFourRingsAndOnlyTheNearOnesShow) {
             const float r = probe::Radius(tree.transform.position(), t.centro);
             EXPECT_GE(r, 125 + 20 * ring - 1e-3);
             EXPECT_LE(r, 129 + 20 * ring + 1e-3);
-            const Vec3 s = tree.transform.localScale;
+            const Vec3 s = tree.transform.localScale();
             EXPECT_TRUE(s.x >= 1.2f && s.x <= 1.5f && s.y >= 0.3f && s.y <= 0.5f && s.z >= 1.2f && s.z <= 1.5f);
             // From the first frame on, only the trees near the dragon are shown.
             EXPECT_EQ(tree.activeSelf(), GameControl::Distancia(tree.transform.position(), w.dragon->transform.position()) < 10000);

@@ -57,8 +57,8 @@ void SceneGatherer::Visit(const Transform& t, const Frame& parent, Animator* ani
                 break;
         }
     }
-    Vec3 localPosition = t.localPosition;
-    Quat local = t.localRotation;
+    Vec3 localPosition = t.localPosition();
+    Quat local = t.localRotation();
     if (blend_ < 1 && t.previousStep + 1 == step_) {
         Vec3 d = localPosition - t.previousPosition;
         if (d.x * d.x + d.y * d.y + d.z * d.z < kJump * kJump) {
@@ -72,7 +72,7 @@ void SceneGatherer::Visit(const Transform& t, const Frame& parent, Animator* ani
     Frame f;
     f.position = parent.position + parent.rotation * Vec3::Scale(parent.scale, localPosition);
     f.rotation = parent.rotation * local;
-    f.scale = Vec3::Scale(parent.scale, t.localScale);
+    f.scale = Vec3::Scale(parent.scale, t.localScale());
     for (auto& owned : go.components()) {
         Component& c = *owned;
         if (!c.enabled) continue;

@@ -219,7 +219,7 @@ std::shared_ptr<Mesh> MakeTail() {
 GameObject* AddPart(Scene& scene, GameObject& parent, const char* name, Vec3 at, std::shared_ptr<Mesh> mesh,
                     const std::shared_ptr<Material>& skin) {
     GameObject* part = scene.CreateObject(name, &parent);
-    part->transform.localPosition = at;
+    part->transform.SetLocalPosition(at);
     auto* r = part->AddComponent<MeshRenderer>();
     r->mesh = std::move(mesh);
     r->material = skin;
@@ -264,7 +264,7 @@ DragonModel::Parts DragonModel::Build(Scene& scene, GameObject& root, const std:
     p.neck = AddPart(scene, *p.body, "Cuello", kNeckOnBody, NeckMesh(), skin);
     p.head = AddPart(scene, *p.neck, "Cabeza", kHeadOnNeck, HeadMesh(), skin);
     // A big head reads from behind and from afar.
-    p.head->transform.localScale = Vec3::One() * kHeadScale;
+    p.head->transform.SetLocalScale(Vec3::One() * kHeadScale);
     p.jaw = AddPart(scene, *p.head, "Mandibula", kJawOnHead, JawMesh(), skin);
     p.wingLeft = AddPart(scene, *p.body, "AlaIzquierda", Side(kWingOnBody, -1), WingMesh(false), skin);
     p.wingRight = AddPart(scene, *p.body, "AlaDerecha", kWingOnBody, WingMesh(true), skin);

@@ -26,6 +26,6 @@ void FlightLift::Settle() {
     Vec3 hung = t.rotation().Inverse() * aim - bodyMiddle;
     float s = airborne_ * airborne_ * (3 - 2 * airborne_);
     Vec3 at = hung * s;
-    shown->transform.localPosition = at;
+    shown->transform.SetLocalPosition(at);
     if (body) body->center = at + hitMiddle;
 }

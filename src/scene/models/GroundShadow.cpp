@@ -34,7 +34,7 @@ void GroundShadow::Update() {
     float k = 1.15f - 0.6f * Mathf::Clamp01((p.y - groundY) / fadeHeight);
     transform().SetPosition({p.x, groundY, p.z});
     transform().SetRotation(Quat::AngleAxis(heading, Vec3::Up()));
-    transform().localScale = {width_ * k, 1, length_ * k};
+    transform().SetLocalScale({width_ * k, 1, length_ * k});
 }
 
 GameObject* GroundShadow::Attach(Scene& scene, GameObject& target, float width, float length) {
