@@ -299,6 +299,29 @@ TEST_F(SdlRendererTest, ParticlesShowAsSoftDotsBlendedByTheirSetting) {
     EXPECT_LT(f.At(ScreenX(3, 10), kH / 2 - 45).Distance(sky), 40);
 }
 
+TEST_F(SdlRendererTest, ParticlesOutOfSightAreLeftOutButADotReachingIntoViewIsDrawn) {
+    AddCamera();
+    // Ahead; behind the camera; far off to the right; and just past the right
+    // edge, with half its dot inside the picture.
+    const Vec3 places[] = {{0, 0, 10}, {0, 0, -10}, {30, 0, 10}, {11, 0, 10}};
+    for (Vec3 at : places) {
+        GameObject* g = scene.CreateObject("sparks");
+        g->transform.localPosition = at;
+        auto* ps = g->AddComponent<ParticleSystem>();
+        ps->burst = 1;
+        ps->speed = 0;
+        ps->emissionRate = 0;
+        ps->startSize = ps->endSize = 3;
+        ps->startColor = ps->endColor = {1, 0.5f, 0, 1};
+        ps->additive = false;
+        ps->Play();
+    }
+    Frame f = Draw();
+    EXPECT_EQ(platform->renderer().stats().world.particles, 2);
+    EXPECT_GT(f.At(kW / 2, kH / 2).r, 200);
+    EXPECT_GT(f.At(kW - 1, kH / 2).r, 150) << "the dot whose middle is out of the picture shows its inner half";
+}
+
 TEST_F(SdlRendererTest, WorldTextFacesAlongItsForwardReadable) {
     AddCamera();
     GameObject* g = scene.CreateObject("title");

@@ -33,8 +33,8 @@ uniform vec3 uAmbient;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
 out vec4 vScale;   // lit colour, already faded by the fog
-out vec3 vOffset;  // emission and fog colour
 #ifdef TEXTURED
+out vec3 vOffset;  // emission and fog colour
 out vec2 vUv;
 #endif
 void main() {
@@ -50,9 +50,14 @@ void main() {
     // fragment = mix(lit * texture + emission, fog colour, fog), split into
     // a factor and an offset so the fragment stage does one multiply-add.
     vScale = vec4(base.rgb * (uAmbient + uLightColor * diffuse) * (1.0 - fog), base.a);
-    vOffset = iEmission.rgb * (1.0 - fog) + uFogColor * fog;
+    vec3 offset = iEmission.rgb * (1.0 - fog) + uFogColor * fog;
 #ifdef TEXTURED
+    vOffset = offset;
     vUv = aUv;
+#else
+    // Without a picture the sum is the fragment's colour: one value to
+    // carry to the pixels instead of two.
+    vScale.rgb += offset;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -62,23 +67,24 @@ void main() {
 // flat normals, and a software rasteriser pays for every fragment instruction.
 const char* kMeshFragment = R"(
 in vec4 vScale;
-in vec3 vOffset;
 #ifdef TEXTURED
+in vec3 vOffset;
 in vec2 vUv;
 uniform sampler2D uTex;
 #endif
 out vec4 outColor;
 void main() {
-    vec4 c = vScale;
 #ifdef TEXTURED
     vec4 t = texture(uTex, vUv);
-    c *= t;
-#endif
+    vec4 c = vScale * t;
 #ifdef NORMALMAP
     // A light relief from the picture's brightness.
     c.rgb *= 0.82 + 0.36 * dot(t.rgb, vec3(0.3, 0.59, 0.11));
 #endif
     outColor = vec4(c.rgb + vOffset, c.a);
+#else
+    outColor = vScale;
+#endif
 }
 )";
 
@@ -421,11 +427,12 @@ void GlWorldRenderer::DrawTexts(const DrawList& list, const View& view, SdlTextC
     glBindVertexArray(0);
 }
 
-void GlWorldRenderer::FillParticles(const DrawList& list, bool additive) {
+void GlWorldRenderer::FillParticles(const DrawList& list, const View& view, bool additive) {
     for (const ParticleSystem* ps : list.particles) {
         if (ps->additive != additive) continue;
         for (const auto& p : ps->particles()) {
-            if (p.dead) continue;
+            // A dot out of sight would still cost its corners and its two triangles.
+            if (p.dead || !Visible(view, p.position, p.size * 0.7072f)) continue;
             Color c = Lerp(ps->startColor, ps->endColor, p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1);
             const float d[kParticleFloats] = {p.position.x, p.position.y, p.position.z, p.size, c.r, c.g, c.b, c.a};
             particleData_.insert(particleData_.end(), d, d + kParticleFloats);
@@ -435,9 +442,9 @@ void GlWorldRenderer::FillParticles(const DrawList& list, bool additive) {
 
 void GlWorldRenderer::DrawParticles(const DrawList& list, const View& view) {
     particleData_.clear();
-    FillParticles(list, true);
+    FillParticles(list, view, true);
     std::size_t additiveCount = particleData_.size() / kParticleFloats;
-    FillParticles(list, false);
+    FillParticles(list, view, false);
     std::size_t total = particleData_.size() / kParticleFloats;
     stats_.particles = static_cast<int>(total);
     if (total == 0) return;

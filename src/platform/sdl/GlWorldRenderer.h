@@ -88,7 +88,7 @@ private:
     void SetMeshUniforms(const MeshProgram& p, const View& view);
     void DrawTexts(const DrawList& list, const View& view, SdlTextCache& text);
     void DrawParticles(const DrawList& list, const View& view);
-    void FillParticles(const DrawList& list, bool additive);
+    void FillParticles(const DrawList& list, const View& view, bool additive);
 
     MeshProgram meshPrograms_[kVariants];
     GlProgram particleProgram_, textProgram_;
