@@ -13,8 +13,12 @@ constexpr auto kIdleCheckpoint = std::chrono::seconds(5);
 // How long checkpoints may go without progress before it is a stall: a
 // reader of our own, preempted mid-read, holds the copy back for a moment.
 constexpr auto kStallTime = std::chrono::seconds(1);
-// How long a restarting checkpoint waits for the writer and the readers.
-constexpr int kBusyMs = 100;
+// How long a restarting checkpoint waits for the writer and the readers, in
+// short naps: while it waits for the readers it holds the write lock, so
+// every write waits with it, and SQLite's own busy timeout sleeps 1, 2, 5,
+// 10 ms and more between looks.
+constexpr auto kBusyNap = std::chrono::microseconds(100);
+constexpr int kBusyNaps = 1000;
 
 }  // namespace
 
@@ -32,7 +36,7 @@ bool SqliteCheckpointer::Start(std::string* error) {
         return false;
     };
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) return fail("cannot open");
-    sqlite3_busy_timeout(db_, kBusyMs);
+    sqlite3_busy_handler(db_, &SqliteCheckpointer::OnBusy, nullptr);
     // A connection that has never read the database has not opened its WAL:
     // its checkpoint would do nothing and still answer SQLITE_OK.
     if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -56,6 +60,12 @@ int SqliteCheckpointer::OnCommit(void* self, sqlite3*, const char*, int walPages
     }
     checkpointer->wake_.notify_one();
     return SQLITE_OK;
+}
+
+int SqliteCheckpointer::OnBusy(void*, int attempt) {
+    if (attempt >= kBusyNaps) return 0;
+    std::this_thread::sleep_for(kBusyNap);
+    return 1;
 }
 
 void SqliteCheckpointer::Run() {

@@ -56,6 +56,7 @@ public:
 
 private:
     static int OnCommit(void* self, sqlite3* writer, const char* schema, int walPages);
+    static int OnBusy(void* self, int attempt);
     void Run();
     void Checkpoint();
 

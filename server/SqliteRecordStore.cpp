@@ -258,8 +258,10 @@ int SqliteRecordStore::OnBusy(void* self, int attempt) {
     const auto* store = static_cast<const SqliteRecordStore*>(self);
     const auto left = store->lockDeadline_ - SteadyClock::now();
     if (left <= SteadyClock::duration::zero()) return 0;
-    // Short naps first: most waits are another writer's short commit.
-    const auto nap = std::chrono::microseconds(attempt < 20 ? 200 : 5000);
+    // Short naps first: most waits are the checkpointer's, a few
+    // milliseconds at most, and each nap past its end is a stall of every
+    // write; a lock another program holds is looked at every 2 ms.
+    const auto nap = std::chrono::microseconds(attempt < 100 ? 100 : 2000);
     std::this_thread::sleep_for(std::min<SteadyClock::duration>(nap, left));
     return 1;
 }
