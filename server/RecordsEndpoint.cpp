@@ -23,6 +23,18 @@ ServerResponse Refusal(unsigned status, std::string reason) {
     return response;
 }
 
+// The table as the reply's text. The writer answers a whole batch with one
+// table, and readers many requests in a row, so each thread keeps the last.
+std::string Body(const std::vector<RankedEntry>& best) {
+    thread_local std::vector<RankedEntry> lastBest;
+    thread_local std::string lastBody = reply::Build(lastBest);
+    if (best != lastBest) {
+        lastBest = best;
+        lastBody = reply::Build(best);
+    }
+    return lastBody;
+}
+
 ServerResponse Answer(const RankOutcome& outcome, const std::string& name) {
     if (!outcome.stored) {
         ServerResponse response = Text(503, "the records table is unavailable, try again later\n");
@@ -31,7 +43,7 @@ ServerResponse Answer(const RankOutcome& outcome, const std::string& name) {
         response.logDetail = outcome.error;
         return response;
     }
-    ServerResponse response = Text(200, reply::Build(outcome.best));
+    ServerResponse response = Text(200, Body(outcome.best));
     response.headers.emplace_back("Cache-Control", "no-store");
     response.logName = name;
     return response;
