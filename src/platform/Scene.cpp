@@ -124,8 +124,11 @@ void Scene::Destroy(GameObject* object, float delay) {
 }
 
 GameObject* Scene::FindWithTag(const std::string& tag) const {
-    // Hierarchy order keeps the answer stable from run to run.
-    std::vector<const Transform*> stack(roots_.rbegin(), roots_.rend());
+    // Hierarchy order keeps the answer stable from run to run. The walk's
+    // list is kept for its capacity: a Start that looks for its target by
+    // tag allocates nothing.
+    static thread_local std::vector<const Transform*> stack;
+    stack.assign(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
         const Transform* t = stack.back();
         stack.pop_back();
