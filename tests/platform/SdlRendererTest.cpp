@@ -306,7 +306,7 @@ TEST_F(SdlRendererTest, ParticlesOutOfSightAreLeftOutButADotReachingIntoViewIsDr
     const Vec3 places[] = {{0, 0, 10}, {0, 0, -10}, {30, 0, 10}, {11, 0, 10}};
     for (Vec3 at : places) {
         GameObject* g = scene.CreateObject("sparks");
-        g->transform.localPosition = at;
+        g->transform.SetLocalPosition(at);
         auto* ps = g->AddComponent<ParticleSystem>();
         ps->burst = 1;
         ps->speed = 0;
