@@ -17,10 +17,30 @@ struct RunResult {
     std::string err;
 };
 
+// The folders a test binary made for its runs, removed when it exits (an
+// installed package alone takes some 200 MB).
+class MadeTempDirs {
+public:
+    ~MadeTempDirs() {
+        std::error_code ignored;
+        for (const auto& dir : dirs_) std::filesystem::remove_all(dir, ignored);
+    }
+    void Add(std::filesystem::path dir) { dirs_.push_back(std::move(dir)); }
+
+    static MadeTempDirs& Instance() {
+        static MadeTempDirs made;
+        return made;
+    }
+
+private:
+    std::vector<std::filesystem::path> dirs_;
+};
+
 inline std::string TempDir(const std::string& tag) {
     std::random_device rd;
     auto dir = std::filesystem::temp_directory_path() / ("ek-" + tag + "-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
+    MadeTempDirs::Instance().Add(dir);
     return dir.string();
 }
 
