@@ -58,21 +58,32 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    // One pass: the living move on and close up over the dead, in order.
+    // The living move on where they are; then the dead leave, the living
+    // keeping their order. The oldest die first, so the dead are mostly the
+    // front of the list, which goes in one move.
     const Vec3 fall = gravity * dt;
-    std::size_t kept = 0;
+    std::size_t firstLiving = particles_.size();
+    bool deadAmongTheLiving = false;
     for (std::size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
-        if (p.dead) continue;
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
+        if (!p.dead) {
+            p.age += dt;
+            if (p.age >= p.lifetime) p.dead = true;
+        }
+        if (p.dead) {
+            deadAmongTheLiving |= firstLiving < i;
+            continue;
+        }
+        if (firstLiving > i) firstLiving = i;
         p.velocity += fall;
         p.position += p.velocity * dt;
         p.size = Mathf::Lerp(startSize, endSize, p.age / p.lifetime);
-        if (kept != i) particles_[kept] = p;
-        ++kept;
     }
-    particles_.resize(kept);
+    if (deadAmongTheLiving)
+        particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.dead; }),
+                         particles_.end());
+    else
+        particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(firstLiving));
     if (emitting_) {
         emitDebt_ += emissionRate * dt;
         int n = static_cast<int>(emitDebt_);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Collider.h"
@@ -114,6 +116,50 @@ TEST(EngineParticle, ParticlesAgeGrowAndDie) {
     b.Frames(1);
     EXPECT_EQ(b.ps->AliveCount(), 0);
 }
+
+// After a step the living stay in their order, whichever died: the oldest
+// at the front of the list by age, others in the middle by a hit (marked
+// dead by the contacts since the last step), or all of them.
+struct SurvivorCase {
+    const char* name;
+    std::vector<std::pair<float, bool>> ages;  // age and dead, in list order; lifetime 1
+    std::vector<int> living;                   // list places that remain, in order
+};
+
+void PrintTo(const SurvivorCase& c, std::ostream* os) { *os << c.name; }
+
+class EngineParticleSurvivors : public ::testing::TestWithParam<SurvivorCase> {};
+
+TEST_P(EngineParticleSurvivors, TheLivingKeepTheirOrder) {
+    const SurvivorCase& tc = GetParam();
+    Breath b;
+    auto& list = b.ps->particles();
+    for (std::size_t i = 0; i < tc.ages.size(); ++i) {
+        ParticleSystem::Particle p;
+        p.position = {static_cast<float>(i), 0, 0};  // its place, as a name
+        p.age = tc.ages[i].first;
+        p.dead = tc.ages[i].second;
+        list.push_back(p);
+    }
+    b.ps->Simulate(0.1f);
+    std::vector<int> living;
+    for (const auto& p : b.ps->particles()) {
+        EXPECT_FALSE(p.dead);
+        living.push_back(static_cast<int>(p.position.x));
+    }
+    EXPECT_EQ(living, tc.living);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineParticleSurvivors,
+    ::testing::Values(SurvivorCase{"none_die", {{0.5f, false}, {0.2f, false}, {0.0f, false}}, {0, 1, 2}},
+                      SurvivorCase{"oldest_age_out", {{0.95f, false}, {0.92f, false}, {0.3f, false}}, {2}},
+                      SurvivorCase{"hit_in_the_middle", {{0.5f, false}, {0.4f, true}, {0.3f, false}}, {0, 2}},
+                      SurvivorCase{"aged_and_hit", {{0.95f, false}, {0.5f, false}, {0.4f, true}, {0.95f, false}, {0.1f, false}},
+                                   {1, 4}},
+                      SurvivorCase{"hit_at_the_front", {{0.2f, true}, {0.1f, false}}, {1}},
+                      SurvivorCase{"all_die", {{0.95f, false}, {0.5f, true}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineParticle, EmissionRateStopAndCap) {
     Breath b;
