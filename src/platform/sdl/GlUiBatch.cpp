@@ -240,6 +240,46 @@ void GlUiBatch::PushOctagon(const Vertex& v, const Box& b, const Uv& uv, float e
     }
 }
 
+void GlUiBatch::PushRing(const Vertex& v, const Box& b, const Uv& uv, float inner, float outer) {
+    // Segments between a polygon inside the band's inner edge and one round
+    // its outer edge (radii as fractions of the half sizes), each cut to the
+    // box as the whole shape would be.
+    constexpr int kSegments = 32;
+    const float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f, cx = b.x0 + hx, cy = b.y0 + hy;
+    const float out = outer / std::cos(Mathf::PI / kSegments);
+    auto point = [&](int i, float r) {
+        float a = 2 * Mathf::PI * static_cast<float>(i % kSegments) / kSegments;
+        return Vec2{cx + hx * r * std::cos(a), cy + hy * r * std::sin(a)};
+    };
+    for (int i = 0; i < kSegments; ++i) {
+        // A quad cut by the four sides keeps at most eight corners.
+        Vec2 poly[12] = {point(i, inner), point(i, out), point(i + 1, out), point(i + 1, inner)};
+        int n = 4;
+        // Each side of the box in turn cuts away what lies beyond it.
+        for (int side = 0; side < 4 && n >= 3; ++side) {
+            const float edge = side == 0 ? b.x0 : side == 1 ? b.x1 : side == 2 ? b.y0 : b.y1;
+            auto inside = [&](Vec2 p) {
+                return side == 0 ? p.x >= edge : side == 1 ? p.x <= edge : side == 2 ? p.y >= edge : p.y <= edge;
+            };
+            auto cross = [&](Vec2 p, Vec2 q) {
+                float t = side < 2 ? (edge - p.x) / (q.x - p.x) : (edge - p.y) / (q.y - p.y);
+                return side < 2 ? Vec2{edge, p.y + (q.y - p.y) * t} : Vec2{p.x + (q.x - p.x) * t, edge};
+            };
+            Vec2 cut[12];
+            int m = 0;
+            for (int k = 0; k < n; ++k) {
+                Vec2 p = poly[k], q = poly[(k + 1) % n];
+                if (inside(p)) cut[m++] = p;
+                if (inside(p) != inside(q)) cut[m++] = cross(p, q);
+            }
+            std::copy(cut, cut + m, poly);
+            n = m;
+        }
+        for (int k = 1; k + 1 < n; ++k)
+            for (Vec2 p : {poly[0], poly[k], poly[k + 1]}) vertices_.push_back(At(v, b, uv, p.x, p.y));
+    }
+}
+
 GlUiBatch::Box GlUiBatch::Inside(Box b, Shape shape, float radius) {
     float hx = (b.x1 - b.x0) * 0.5f, hy = (b.y1 - b.y0) * 0.5f, cx = b.x0 + hx, cy = b.y0 + hy;
     // A pixel of soft edge runs inside the outline.
@@ -270,6 +310,14 @@ void GlUiBatch::Rect(Box b, Color color, Shape shape, float radius, GLuint textu
     Vertex v{b.x0, b.y0, uv.u0, uv.v0, -hx, -hy, hx, hy, radius, s, std::max(0.0f, border),
              {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}};
     Box hole{};
+    if (trim_ && border > 0 && shape == Shape::Ellipse) {
+        // The band and its pixel of soft edge on each side, as a ring.
+        float m = std::min(hx, hy), inner = 1 - (border + 1) / m;
+        if (inner > 0.3f) {
+            PushRing(v, b, uv, inner, 1 + 1 / m);
+            return;
+        }
+    }
     bool holed = border > 0 ? RimHole(b, shape, radius, border, hole) : false;
     if (!holed && covered && trim_) {
         hole = {std::max(b.x0, covered->x0), std::max(b.y0, covered->y0), std::min(b.x1, covered->x1),

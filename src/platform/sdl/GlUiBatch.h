@@ -65,6 +65,8 @@ private:
     void PushPart(const Vertex& shape, const Box& b, const Uv& uv, const Box& part);
     // The shape whole but the box's part of it around `hole`.
     void PushAround(const Vertex& shape, const Box& b, const Uv& uv, const Box& hole);
+    // An ellipse's rim as a ring between the fractions `inner` and `outer` of its half sizes.
+    void PushRing(const Vertex& shape, const Box& b, const Uv& uv, float inner, float outer);
     // An ellipse (or soft dot) whole, as the octagon round it inside its box.
     void PushOctagon(const Vertex& shape, const Box& b, const Uv& uv, float edge);
     // The middle of a rim's box where the rim draws nothing; false when too small to leave out.
