@@ -97,11 +97,16 @@ void ReplayOutbox::SendPending() {
 }
 
 void ReplayOutbox::Start(const std::string& path) {
+    // The table enters a score under a name and refuses a game without one;
+    // until the player has chosen a name the file waits (the records button
+    // asks for the name first, then sends what waits).
+    const std::string player = player_ ? player_() : std::string();
+    if (player.empty()) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
-    const std::string body = WithPlayer(text.str(), player_ ? player_() : std::string());
+    const std::string body = WithPlayer(text.str(), player);
     sending_.push_back({path, http_.Post(url_, body, kContentType)});
 }
 

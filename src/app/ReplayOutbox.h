@@ -19,10 +19,12 @@ public:
     ReplayOutbox(std::string folder, HttpClient& http, std::string url, std::function<std::string()> player);
 
     // Writes a recorded game as a pending file (whole, then renamed into
-    // place, so a crash never leaves half of one) and sends it. False with a
+    // place, so a crash never leaves half of one) and sends it once the
+    // player has a name. False with a
     // one-line reason when it cannot be written.
     bool Keep(const std::string& text, std::string* error);
-    // Sends every pending file that is not already on its way.
+    // Sends every pending file that is not already on its way (none while
+    // the player has no name).
     void SendPending();
     // Handles the answers that have come; called once a step.
     void Poll();

@@ -280,6 +280,24 @@ TEST(NewBestReplay, EachAnswerKeepsOrEndsTheRecording) {
     }
 }
 
+TEST(NewBestReplay, ABestPlayedBeforeANameIsChosenWaitsForTheName) {
+    DataFolder folder;
+    auto table = std::make_shared<HandTable>();
+    DataRun run(folder, table, false, "");
+    QuickNewBest(run);
+    run.StepUntil([] { return false; }, 6);
+    EXPECT_TRUE(table->calls.empty()) << "a game with no player was sent: " << table->calls[0].url;
+    ASSERT_EQ(folder.Replays().size(), 1u) << "the recording was not kept for later";
+    const std::string kept = ReadAll(folder.Replays()[0]);
+
+    // Once there is a name, the records button sends what waits.
+    run.store->SetString("nombre", "Ana");
+    run.Tap("BtRecords");
+    ASSERT_FALSE(table->calls.empty()) << "the named player's records press sent nothing";
+    EXPECT_EQ(table->calls[0].method, "POST");
+    EXPECT_EQ(table->calls[0].body, ReplayOutbox::WithPlayer(kept, "Ana"));
+}
+
 TEST(NewBestReplay, TheRecordsButtonSendsWhatIsLeftAndAsksForTheTableOnceItIsAnswered) {
     DataFolder folder;
     auto table = std::make_shared<HandTable>();
