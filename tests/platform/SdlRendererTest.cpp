@@ -65,6 +65,19 @@ protected:
         r->material = std::move(material);
         return r;
     }
+    // One orange dot of size 3 that stays where it is born.
+    void OrangeDot(const std::string& name, Vec3 at, bool additive) {
+        GameObject* g = scene.CreateObject(name);
+        g->transform.SetLocalPosition(at);
+        auto* ps = g->AddComponent<ParticleSystem>();
+        ps->burst = 1;
+        ps->speed = 0;
+        ps->emissionRate = 0;
+        ps->startSize = ps->endSize = 3;
+        ps->startColor = ps->endColor = {1, 0.5f, 0, 1};
+        ps->additive = additive;
+        ps->Play();
+    }
     Canvas* AddCanvas() {
         GameObject* g = scene.CreateObject("Canvas");
         g->AddComponent<RectTransform>();
@@ -276,16 +289,7 @@ TEST_F(SdlRendererTest, PoseChannelTurnsThePartAtDrawTimeOnly) {
 TEST_F(SdlRendererTest, ParticlesShowAsSoftDotsBlendedByTheirSetting) {
     AddCamera();
     for (bool additive : {true, false}) {
-        GameObject* g = scene.CreateObject(additive ? "sparks" : "smoke");
-        g->transform.SetLocalPosition({additive ? -3.0f : 3.0f, 0, 10});
-        auto* ps = g->AddComponent<ParticleSystem>();
-        ps->burst = 1;
-        ps->speed = 0;
-        ps->emissionRate = 0;
-        ps->startSize = ps->endSize = 3;
-        ps->startColor = ps->endColor = {1, 0.5f, 0, 1};
-        ps->additive = additive;
-        ps->Play();
+        OrangeDot(additive ? "sparks" : "smoke", {additive ? -3.0f : 3.0f, 0, 10}, additive);
     }
     Frame f = Draw();
     Rgb sky = sdltest::Bytes(kSky);
@@ -304,18 +308,7 @@ TEST_F(SdlRendererTest, ParticlesOutOfSightAreLeftOutButADotReachingIntoViewIsDr
     // Ahead; behind the camera; far off to the right; and just past the right
     // edge, with half its dot inside the picture.
     const Vec3 places[] = {{0, 0, 10}, {0, 0, -10}, {30, 0, 10}, {11, 0, 10}};
-    for (Vec3 at : places) {
-        GameObject* g = scene.CreateObject("sparks");
-        g->transform.SetLocalPosition(at);
-        auto* ps = g->AddComponent<ParticleSystem>();
-        ps->burst = 1;
-        ps->speed = 0;
-        ps->emissionRate = 0;
-        ps->startSize = ps->endSize = 3;
-        ps->startColor = ps->endColor = {1, 0.5f, 0, 1};
-        ps->additive = false;
-        ps->Play();
-    }
+    for (Vec3 at : places) OrangeDot("sparks", at, false);
     Frame f = Draw();
     EXPECT_EQ(platform->renderer().stats().world.particles, 2);
     EXPECT_GT(f.At(kW / 2, kH / 2).r, 200);
