@@ -132,7 +132,7 @@ ReplayOutbox::Outcome ReplayOutbox::Judge(const HttpRequest& answer) {
 
 void ReplayOutbox::Poll() {
     if (sending_.empty()) return;
-    std::erase_if(sending_, [this](const Send& s) {
+    std::erase_if(sending_, [](const Send& s) {
         if (!s.request || !s.request->IsDone()) return !s.request;
         const Outcome outcome = Judge(*s.request);
         if (outcome == Outcome::Refused) {
