@@ -7,43 +7,13 @@
 //   bench_MinimalWindow [SECONDS] [WxH]   clear for SECONDS (default 5)
 #include <GLES3/gl3.h>
 #include <SDL.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <string>
 #include <vector>
 
-namespace {
-double ProcessAgeSeconds() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
-    long ticks = sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (field.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
-           std::stod(field) / static_cast<double>(ticks);
-}
+#include "app/ProcessFigures.h"
 
-// A field of /proc/self/status in kB, or -1.
-long StatusKb(const std::string& name) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
-    return -1;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 5;
@@ -79,13 +49,13 @@ int main(int argc, char** argv) {
         glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
         glFinish();
-        if (first < 0) first = ProcessAgeSeconds();
+        if (first < 0) first = ProcessFigures::AgeSeconds();
         Uint64 now = SDL_GetPerformanceCounter();
         frames.push_back(static_cast<double>(now - last) / static_cast<double>(freq));
         last = now;
         if (static_cast<double>(now - start) / static_cast<double>(freq) >= seconds) break;
     }
-    long rss = StatusKb("VmRSS"), anon = StatusKb("RssAnon");
+    long rss = ProcessFigures::StatusKb("VmRSS"), anon = ProcessFigures::StatusKb("RssAnon");
     std::sort(frames.begin(), frames.end());
     double median = frames.empty() ? 0 : frames[frames.size() / 2];
     std::printf("minimal window %dx%d: first frame shown %.3f s; clearing median %.1f fps over %zu frames; "

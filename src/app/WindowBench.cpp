@@ -3,20 +3,18 @@
 
 #include <GLES3/gl3.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iomanip>
 #include <ostream>
-#include <sstream>
 
+#include "app/ProcessFigures.h"
 #include "platform/sdl/SdlPlatform.h"
 
 WindowBench::WindowBench(double seconds) : seconds_(seconds) {}
 
-void WindowBench::Mark(const std::string& what) { marks_.emplace_back(what, ProcessAgeSeconds()); }
+void WindowBench::Mark(const std::string& what) { marks_.emplace_back(what, ProcessFigures::AgeSeconds()); }
 
 void WindowBench::FrameShown(SdlPlatform& platform, bool inFlight) {
     // The offscreen driver's swap returns before the software rasteriser has
@@ -50,25 +48,6 @@ WindowBench::Figures WindowBench::Summarise(std::vector<double> s) {
     return f;
 }
 
-double WindowBench::ProcessAgeSeconds() {
-    // Field 22 of /proc/self/stat is the start in clock ticks since boot,
-    // counted on the boot-time clock; the command name before it may hold
-    // spaces, so fields are counted after its closing parenthesis.
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
-    long ticks = sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (field.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
-    double started = std::stod(field) / static_cast<double>(ticks);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
-}
-
 void WindowBench::PrintFigures(std::ostream& out, const Figures& f) {
     out << std::fixed << std::setprecision(1) << "median " << f.medianFps << " fps, mean " << f.meanFps
         << " fps, slowest 5% " << f.slowestFps << " fps; " << f.frames << " frames over " << f.seconds << " s\n";
@@ -86,14 +65,8 @@ void WindowBench::Report(std::ostream& out, int width, int height, const std::st
         out << std::setprecision(2) << "bench: processor time in flight " << 1000.0 * cpuSeconds_ / static_cast<double>(frames_.size())
             << " ms per frame, all threads\n";
     // Resident memory now, while the game is in flight.
-    auto statusKb = [](const std::string& name) {
-        std::ifstream in("/proc/self/status");
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
-        return -1L;
-    };
-    out << std::setprecision(1) << "bench: resident in flight " << statusKb("VmRSS") / 1024.0 << " MB (anonymous "
-        << statusKb("RssAnon") / 1024.0 << " MB)\n";
+    out << std::setprecision(1) << "bench: resident in flight " << ProcessFigures::StatusKb("VmRSS") / 1024.0
+        << " MB (anonymous " << ProcessFigures::StatusKb("RssAnon") / 1024.0 << " MB)\n";
 }
 
 void WindowBench::ReportClearOnly(std::ostream& out, const Figures& f, int width, int height, const std::string& gl) {

@@ -36,9 +36,6 @@ public:
     static void ReportClearOnly(std::ostream& out, const Figures& f, int width, int height, const std::string& gl);
 
     static Figures Summarise(std::vector<double> frameSeconds);
-    // Seconds since this process was started by the kernel (10 ms steps);
-    // negative when /proc cannot tell.
-    static double ProcessAgeSeconds();
 
 private:
     static void PrintFigures(std::ostream& out, const Figures& f);
