@@ -90,18 +90,21 @@ void Scene::Activate(Component* c) {
 void Scene::StartUpdating(Component* c) {
     if (c->updating_ || !c->started_ || !c->updates_ || !c->gameObject().activeInHierarchy()) return;
     c->updating_ = true;
-    auto earlier = [](const Component* x, std::uint64_t order) { return x->order_ < order; };
-    updating_.insert(std::lower_bound(updating_.begin(), updating_.end(), c->order_, earlier), c);
+    updating_.insert(UpdatingAt(c->order_), c);
     ++updatingEdits_;
 }
 
 void Scene::StopUpdating(Component* c) {
     if (!c->updating_) return;
     c->updating_ = false;
-    auto earlier = [](const Component* x, std::uint64_t order) { return x->order_ < order; };
-    auto it = std::lower_bound(updating_.begin(), updating_.end(), c->order_, earlier);
+    auto it = UpdatingAt(c->order_);
     if (it != updating_.end() && *it == c) updating_.erase(it);
     ++updatingEdits_;
+}
+
+std::vector<Component*>::iterator Scene::UpdatingAt(std::uint64_t order) {
+    return std::lower_bound(updating_.begin(), updating_.end(), order,
+                            [](const Component* x, std::uint64_t o) { return x->order_ < o; });
 }
 
 void Scene::Deactivate(Component* c) {

@@ -90,6 +90,8 @@ private:
     // Update of their own; called whenever one of those changes.
     void StartUpdating(Component* c);
     void StopUpdating(Component* c);
+    // Where a component of scene order `order` stands, or would stand, in `updating_`.
+    std::vector<Component*>::iterator UpdatingAt(std::uint64_t order);
     void Activate(Component* c);
     void Deactivate(Component* c);
     // During construction: the component's activation hooks wait for EndConstruction.
