@@ -143,6 +143,10 @@ ParsedCommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             parsed.showHelp = true;
             continue;
         }
+        if (flag == "--version") {
+            parsed.showVersion = true;
+            continue;
+        }
         if (flag == "--quiet" || flag == "--rate-limit-loopback" || flag == "--verify") {
             if (value) return fail(flag + " takes no value");
             if (flag == "--quiet") parsed.options.accessLog = false;
@@ -190,7 +194,8 @@ std::string CommandLine::Usage() {
            "  --replay-queue N              recorded games waiting at most; more get 503 (default 16)\n"
            "  --replay-cpu S                processor seconds one replay may use (default 20)\n"
            "  --quiet                       no access log on stderr\n"
-           "  --help                        this text\n";
+           "  --help                        this text\n"
+           "  --version                     the server's version\n";
 }
 
 }  // namespace records

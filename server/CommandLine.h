@@ -9,6 +9,7 @@ namespace records {
 struct ParsedCommandLine {
     ServerOptions options;
     bool showHelp = false;
+    bool showVersion = false;
     std::string error;  // a usage error, naming the option at fault
 };
 

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "RecordsServer.h"
+#include "SystemdNotify.h"
 #include "app/GameReplayPlayer.h"
 
 namespace {
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
         std::fputs(records::CommandLine::Usage().c_str(), stdout);
         return 0;
     }
+    if (parsed.showVersion) {
+        std::printf("emberkeep-records %s\n", EMBERKEEP_VERSION);
+        return 0;
+    }
+    const auto systemd = records::SystemdNotify::FromEnvironment();
     // Blocked before any worker thread exists, so only sigwait below sees them.
     const sigset_t stopSignals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
@@ -52,11 +58,17 @@ int main(int argc, char** argv) {
     std::printf("emberkeep-records: listening on %s (%s)\n", server.BaseUrl().c_str(),
                 DescribeStore(parsed.options).c_str());
     std::fflush(stdout);
+    if (systemd.Enabled()) {
+        std::string why;
+        if (!systemd.Send("READY=1\nSTATUS=listening on " + server.BaseUrl(), &why))
+            std::fprintf(stderr, "emberkeep-records: cannot tell systemd it is ready: %s\n", why.c_str());
+    }
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
     std::fprintf(stderr, "emberkeep-records: %s, finishing requests in flight\n",
                  signal == SIGINT ? "interrupted" : "terminated");
+    if (systemd.Enabled()) systemd.Send("STOPPING=1");
     server.Stop();
     std::fprintf(stderr, "emberkeep-records: stopped\n");
     return 0;
