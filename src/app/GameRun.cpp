@@ -54,7 +54,9 @@ RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
 HouseAdverts::Timing RunSetup::AdvertTiming(bool window) {
     HouseAdverts::Timing t;
     t.arrival = window ? 1.5f : 1.0f;
-    t.autoClose = window ? 0.0f : 2.0f;
+    // In a window the house advert closes itself too, after long enough to
+    // be seen; the player may close it sooner.
+    t.autoClose = window ? 5.0f : 2.0f;
     return t;
 }
 

@@ -104,6 +104,7 @@ void GameControl::BtPlayOnClick(Transform& pos) {
 }
 
 void GameControl::PlayNuevo() {
+    ++partidasEmpezadas_;
     tiempo = 151;
     Crono();
     puntos = 0;

@@ -142,9 +142,14 @@ public:
     // ---- Scoring, unlocks and adverts (Unlocks.cpp) ----
     void Desbloqueos();
     void InitAds();
-    Routine OpenAds(float delay_publicidad);
+    // After a game (trasResultado), the advert comes only while the result still shows.
+    Routine OpenAds(float delay_publicidad, bool trasResultado = false);
+    // Seconds the game-over card stands whole before an advert may cover it:
+    // its 0.8 s slide and time to read the score.
+    static constexpr float kResultadoVisto = 3;
 
 private:
+    int partidasEmpezadas_ = 0;  // games started from the menu or the result
     void SetDragonFuegoFromStore();
     void UnlockSkin(const std::string& flagKey, const std::string& nameKey);
 };

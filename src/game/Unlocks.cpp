@@ -28,7 +28,7 @@ void GameControl::Desbloqueos() {
         UnlockSkin(Prefs::dragon_acido, "acido");
     else {
         aldeas_destruidas_partida = 0;
-        StartRoutine(OpenAds(0));
+        StartRoutine(OpenAds(kResultadoVisto, true));
     }
 }
 
@@ -38,12 +38,16 @@ void GameControl::UnlockSkin(const std::string& flagKey, const std::string& name
     StartRoutine(Aviso(text));
     aldeas_destruidas_partida = 0;
     // The advert follows as the notice ends.
-    StartRoutine(OpenAds(3));
+    StartRoutine(OpenAds(3, true));
 }
 
 void GameControl::InitAds() { Publicidad::IniciarPublicidad(services().ads); }
 
-Routine GameControl::OpenAds(float delay_publicidad) {
+Routine GameControl::OpenAds(float delay_publicidad, bool trasResultado) {
+    const int partida = partidasEmpezadas_;
     co_await Wait(static_cast<float>(static_cast<int>(delay_publicidad)));
+    // A player who has already left the result for a new game is not
+    // stopped by an advert in flight.
+    if (trasResultado && (estado != Estado::gameover || partidasEmpezadas_ != partida)) co_return;
     Publicidad::MostrarPublicidad();
 }

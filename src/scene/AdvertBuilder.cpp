@@ -36,6 +36,16 @@ GameObject* AdvertBuilder::Build(Scene& scene, GameObject* canvas, HouseAdverts*
     auto* close = UiKit::IconButton(scene, panel, "BtCerrarPublicidad", UiKit::At({1, 1}, {-66, -62}, {90, 90}),
                                     Icons::Kind::Close, UiKit::kAccent, true, 0.5f);
     close->onClick.push_back([ad] { ad->OnClickClose(); });
+    // The countdown sits on the close button's lower-left rim.
+    Image* badge = UiKit::Picture(scene, &close->gameObject(), "CuentaPublicidad",
+                                  UiKit::At({0, 0}, {4, 4}, {48, 48}), UiKit::kGold);
+    badge->shape = Image::Shape::Circle;
+    badge->outlineColor = UiKit::kRim;
+    badge->outlineWidth = 3;
+    ad->cuenta = &badge->gameObject();
+    ad->tx_cuenta = UiKit::Label(scene, ad->cuenta, "tx_cuenta_publicidad", UiKit::Fill(), "", 30, UiKit::kRim);
+    ad->tx_cuenta->bold = true;
+    ad->tx_cuenta->wrap = false;
     if (adverts) {
         adverts->SetPresenter(ad);
         // The maker's other games take turns.

@@ -83,3 +83,10 @@ void HouseAdverts::CloseShown() {
     for (Slot* s : slots)
         if (s->state == Slot::State::Showing) s->Close();
 }
+
+std::optional<float> HouseAdverts::SecondsLeft() const {
+    for (const Slot* s : slots_)
+        if (s->state == Slot::State::Showing && s->closeAt != std::numeric_limits<double>::infinity())
+            return static_cast<float>(std::max(0.0, s->closeAt - Time::time));
+    return std::nullopt;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     void SetPresenter(Presenter* p) { presenter_ = p; }
     // The player closed the advert on screen.
     void CloseShown();
+    // Seconds until the advert on screen closes itself; none when no advert
+    // shows or the shown one waits for the player.
+    std::optional<float> SecondsLeft() const;
 
     void Initialize(std::function<void()> onComplete) override;
     std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unitId) override;

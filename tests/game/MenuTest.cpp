@@ -188,8 +188,8 @@ TEST(Menu, BackBringsBackWhatTheStateShows) {
         TestGame g;  // game over: the game-over panel comes back too
         g.StartGame();
         GameControl::tiempo = 0.01f;
-        g.StepSeconds(4);
-        ASSERT_TRUE(g.Active("Canvas_Publicidad")) << "a game without an unlock ends with an advert";
+        ASSERT_TRUE(g.StepUntil([&] { return g.Active("Canvas_Publicidad"); }, 8))
+            << "a game without an unlock ends with an advert";
         g.Click("BtCerrarPublicidad");
         g.Click("BtCreditos");
         g.StepSeconds(1);

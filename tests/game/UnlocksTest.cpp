@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestGame.h"
+#include "platform/UiSnapshot.h"
 #include "world/Aldeas.h"
 
 namespace {
@@ -69,27 +70,100 @@ TEST(Unlocks, TheNoticeIsInThePlayersLanguage) {
     EXPECT_EQ(g.TextOf("TMP_aviso"), "DragonHielo\nDesbloqueado");
 }
 
-TEST(Unlocks, TheAdvertComesThreeSecondsLaterWithAnUnlockAndAtOnceWithout) {
+TEST(Unlocks, TheAdvertComesThreeSecondsAfterTheCheckWithOrWithoutAnUnlock) {
     for (int destroyed : {4, 0}) {
         TestGame g;
         g.ToMenu();
         ASSERT_TRUE(g.ads.AnyLoaded());
+        GameControl::estado = GameControl::Estado::gameover;
         GameControl::aldeas_destruidas_partida = destroyed;
         g.gc().Desbloqueos();
         g.Step();
-        if (destroyed == 0) {
-            EXPECT_EQ(g.ads.ShownCount(), 1);
-            continue;
-        }
-        EXPECT_EQ(g.ads.ShownCount(), 0);
+        EXPECT_EQ(g.ads.ShownCount(), 0) << destroyed;
         g.StepSeconds(2.9);
-        EXPECT_EQ(g.ads.ShownCount(), 0);
+        EXPECT_EQ(g.ads.ShownCount(), 0) << destroyed;
         g.StepSeconds(0.15);
-        EXPECT_EQ(g.ads.ShownCount(), 1);
-        EXPECT_FALSE(g.Active("Canvas_Avisos") && g.Find("Canvas_Avisos")->activeSelf() &&
-                     !GameControl::animandoCanvas)
-            << "the notice is leaving as the advert comes";
+        EXPECT_EQ(g.ads.ShownCount(), 1) << destroyed;
+        if (destroyed > 0) {
+            EXPECT_FALSE(g.Active("Canvas_Avisos") && g.Find("Canvas_Avisos")->activeSelf() &&
+                         !GameControl::animandoCanvas)
+                << "the notice is leaving as the advert comes";
+        }
     }
+}
+
+namespace {
+// The game-over card's rectangle lies whole inside the window.
+bool CardWhole(TestGame& g) {
+    if (!g.Active("Canvas_Gameover") || GameControl::animandoCanvas) return false;
+    auto r = UiSnapshot::RectOf(*g.Find("GameoverFondo"));
+    const Canvas& c = *g.scene->ui.canvases().front();
+    return r && r->x >= 0 && r->y >= 0 && r->x + r->w <= static_cast<float>(c.screenWidth()) &&
+           r->y + r->h <= static_cast<float>(c.screenHeight());
+}
+}  // namespace
+
+TEST(Unlocks, TheResultStandsWholeOnTheScreenBeforeAnAdvertCoversIt) {
+    TestGame g;
+    g.StartGame();
+    GameControl::puntos = 700;
+    GameControl::tiempo = 0.01f;
+    double wholeSince = -1;
+    ASSERT_TRUE(g.StepUntil([&] {
+        if (wholeSince < 0 && CardWhole(g)) wholeSince = Time::time;
+        return g.ads.ShownCount() > 0;
+    }, 15));
+    ASSERT_GE(wholeSince, 0) << "the advert came before the card was whole on the screen";
+    EXPECT_GE(Time::time - wholeSince, 2.0) << "the card stood whole for too short a time to be read";
+}
+
+TEST(Unlocks, AnAdvertDueAfterTheResultIsDroppedOnceTheNextGameStarts) {
+    TestGame g;
+    g.StartGame();
+    GameControl::tiempo = 0.01f;
+    ASSERT_TRUE(g.StepUntil([&] { return CardWhole(g); }, 6));
+    g.Click("BtPlay");
+    g.StepSeconds(4);
+    EXPECT_EQ(g.ads.ShownCount(), 0) << "an advert stopped the next game";
+}
+
+TEST(Unlocks, TheCloseButtonCountsTheAdvertDownAndItClosesItself) {
+    struct Case {
+        float autoClose;
+        std::vector<std::string> counts;
+    };
+    for (const Case& c : {Case{2, {"2", "1"}}, Case{5, {"5", "4", "3", "2", "1"}}}) {
+        TestGame g;
+        g.ads.SetTiming({1.0f, c.autoClose});
+        g.ToMenu();
+        GameControl::estado = GameControl::Estado::gameover;
+        g.gc().Desbloqueos();
+        ASSERT_TRUE(g.StepUntil([&] { return g.Active("Canvas_Publicidad"); }, 4));
+        std::vector<std::string> seen;
+        double shownAt = Time::time;
+        ASSERT_TRUE(g.StepUntil([&] {
+            if (!g.Active("Canvas_Publicidad")) return true;
+            EXPECT_TRUE(g.Active("CuentaPublicidad"));
+            std::string t = g.TextOf("tx_cuenta_publicidad");
+            if (seen.empty() || seen.back() != t) seen.push_back(t);
+            return false;
+        }, c.autoClose + 1));
+        EXPECT_EQ(seen, c.counts);
+        EXPECT_NEAR(Time::time - shownAt, c.autoClose, 0.05);
+    }
+}
+
+TEST(Unlocks, AnAdvertThatWaitsForThePlayerShowsNoCountdown) {
+    TestGame g;
+    g.ads.SetTiming({1.0f, 0.0f});
+    g.ToMenu();
+    g.Click("BtApariencia");
+    ASSERT_TRUE(g.StepUntil([&] { return g.Active("Canvas_Publicidad"); }, 1));
+    g.StepSeconds(8);
+    EXPECT_TRUE(g.Active("Canvas_Publicidad"));
+    EXPECT_FALSE(g.Active("CuentaPublicidad"));
+    g.Click("BtCerrarPublicidad");
+    EXPECT_FALSE(g.Active("Canvas_Publicidad"));
 }
 
 TEST(Unlocks, AGameEndRunsTheCheckAfterTheLanding) {
