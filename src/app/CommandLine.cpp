@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,30 @@ bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
     errno = 0;
     out = std::strtoull(s.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
+}
+
+// What is wrong with the host and port of an http(s) address; empty when
+// nothing is. The port, when given, is a number from 1 to 65535.
+std::string RecordsAddressFault(const std::string& url) {
+    const std::size_t start = url.find("://") + 3;
+    std::string authority = url.substr(start, url.find_first_of("/?#", start) - start);
+    if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    std::size_t hostEnd = 0;
+    if (!authority.empty() && authority[0] == '[') {
+        hostEnd = authority.find(']');
+        if (hostEnd == std::string::npos) return "an IPv6 host without its closing ']'";
+        ++hostEnd;
+    } else {
+        hostEnd = std::min(authority.find(':'), authority.size());
+    }
+    if (hostEnd == 0 || (authority[0] == '[' && hostEnd == 2)) return "no host";
+    if (hostEnd == authority.size()) return {};
+    if (authority[hostEnd] != ':') return "stray characters after the host";
+    const std::string port = authority.substr(hostEnd + 1);
+    std::uint64_t n = 0;
+    if (port.size() > 5 || !ParseUnsigned(port, n) || n < 1 || n > 65535)
+        return "the port must be a number from 1 to 65535";
+    return {};
 }
 
 bool ParseSize(const std::string& s, int& w, int& h) {
@@ -75,6 +100,8 @@ bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& er
             if (!value(v)) return false;
             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
                 return error = "option --records-url needs an http:// or https:// address", false;
+            if (std::string why = RecordsAddressFault(v); !why.empty())
+                return error = "option --records-url: " + why, false;
             while (!v.empty() && v.back() == '/') v.pop_back();
             out.recordsUrl = v;
         } else if (a == "--seed") {

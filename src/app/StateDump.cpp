@@ -164,6 +164,11 @@ std::string Share(RecordingAndroidBridge* bridge) {
     }
     return out + "]";
 }
+bool IsNotice(const std::string& clip) {
+    for (int s = static_cast<int>(Sounds::aleteo); s <= static_cast<int>(Sounds::superado); ++s)
+        if (clip == SoundManager::Name(static_cast<Sounds>(s))) return true;
+    return false;
+}
 }  // namespace
 
 std::string StateDump::Build(GameRun& run) {
@@ -191,10 +196,14 @@ std::string StateDump::Build(GameRun& run) {
     o << ",\"aldeas_destruidas_partida\":" << GameControl::aldeas_destruidas_partida;
     o << ",\"tiles\":" << Tiles(gc);
     o << ",\"prefs\":" << Prefs(run.store());
-    o << ",\"sounds\":[";
-    auto shots = run.audio().TakeOneShots();
-    for (std::size_t i = 0; i < shots.size(); ++i) o << (i ? "," : "") << Json::Quote(shots[i].clip);
-    o << "]";
+    // The game's notices by their `Sounds` names; the scene's own feedback
+    // clips (the last seconds' tick) apart, so `sounds` holds no other name.
+    std::string notices, feedback;
+    for (const AudioRecorder::OneShot& shot : run.audio().TakeOneShots()) {
+        std::string& list = IsNotice(shot.clip) ? notices : feedback;
+        list += (list.empty() ? "" : ",") + Json::Quote(shot.clip);
+    }
+    o << ",\"sounds\":[" << notices << "],\"feedback_sounds\":[" << feedback << "]";
     AudioSource* breath = sm ? sm->audioSource_LanzarFuego : nullptr;
     o << ",\"breath_sound\":"
       << (breath && breath->isPlaying() && breath->clip() ? Json::Quote(breath->clip()->name) : "null");

@@ -67,7 +67,7 @@ void GameControl::Start() {
 }
 
 void GameControl::SetDragonFuegoFromStore() {
-    switch (Prefs::Skin(store())) {
+    switch (store().GetInt(Prefs::dragon_selected)) {
         case 2: DragonFuego = Sound_fuego::sonico; break;
         case 4: DragonFuego = Sound_fuego::electrico; break;
         default: DragonFuego = Sound_fuego::fuego; break;

@@ -55,7 +55,9 @@ void CanvasApariencia::Start() {
 }
 
 void CanvasApariencia::OnEnable() {
-    puntero = Prefs::Skin(store());
+    // As stored, even a number that names no skin or a locked one: the
+    // preview keeps what it showed until the player browses to a skin.
+    puntero = store().GetInt(Prefs::dragon_selected);
     Invoke("PielDragon", 0.1f);
     Invoke("PonerFuego", 0.1f);
 }
@@ -74,7 +76,7 @@ void CanvasApariencia::PielDragon() {
     bool disponible = puntero == 0 || store().GetInt(piel.bandera) != 0;
     if (disponible) {
         tx_bloqueo->text.clear();
-        GObtCambiar->SetActive(Prefs::Skin(store()) != puntero);
+        GObtCambiar->SetActive(store().GetInt(Prefs::dragon_selected) != puntero);
     } else {
         tx_bloqueo->text = Idiomas::GetString(piel.bandera);
         GObtCambiar->SetActive(false);
@@ -98,9 +100,9 @@ void CanvasApariencia::BtBackClick(Transform& pos) {
 
 void CanvasApariencia::BotonOnClick(int valor) {
     SoundManager::Instance->PlaySound(Sounds::boton);
-    puntero += valor;
-    if (puntero >= Pieles()) puntero = 0;
-    if (puntero < 0) puntero = Pieles() - 1;
+    // Wide enough that a stored number at the end of the range steps without overflow.
+    const long long paso = static_cast<long long>(puntero) + valor;
+    puntero = paso >= Pieles() ? 0 : paso < 0 ? Pieles() - 1 : static_cast<int>(paso);
     SoundManager::Instance->StopSoundFuego();
     PielDragon();
     PonerFuego();
@@ -111,7 +113,7 @@ void CanvasApariencia::OnClick_OK(Transform& pos) {
     SoundManager::Instance->PlaySound(Sounds::boton);
     store().SetInt(Prefs::dragon_selected, puntero);
     PielDragonReal();
-    switch (Prefs::Skin(store())) {
+    switch (store().GetInt(Prefs::dragon_selected)) {
         case 2: GameControl::DragonFuego = Sound_fuego::sonico; break;
         case 4: GameControl::DragonFuego = Sound_fuego::electrico; break;
         default: GameControl::DragonFuego = Sound_fuego::fuego; break;
@@ -120,7 +122,9 @@ void CanvasApariencia::OnClick_OK(Transform& pos) {
 }
 
 void CanvasApariencia::PielDragonReal() {
-    int s = Prefs::Skin(store());
+    // A stored number that names no skin flies as the fire skin, whose breath it has.
+    int s = store().GetInt(Prefs::dragon_selected);
+    if (s < 0 || s >= Pieles()) s = 0;
     if (s >= Pieles() || s >= static_cast<int>(Fuego_Texturas.size())) return;
     PonerTextura(Dragon_Real.get(), Dragon_Texturas[s]);
     PonerTextura(Fuego_MaterialReal.get(), Fuego_Texturas[s]);

@@ -124,10 +124,14 @@ void CanvasRecords::LlenarTabla(const std::string& body, const std::string& nomb
         // The player's own entry is written over by the next one.
         if (e.nombre != nombre) ++k;
     }
-    // Places the reply does not fill stay empty rather than show an older table.
-    for (std::size_t r = k; r + 1 < Nombres.size() && r + 1 < Puntos.size(); ++r) {
-        Nombres[r]->text.clear();
-        Puntos[r]->text.clear();
+    // A full table's rows that the player's own entries left unwritten keep
+    // what they showed. A table of fewer than ten players has no one for the
+    // places below its last: those are emptied rather than show an older table.
+    if (entries.size() < RecordsReply::kPlaces) {
+        for (std::size_t r = k; r + 1 < Nombres.size() && r + 1 < Puntos.size(); ++r) {
+            Nombres[r]->text.clear();
+            Puntos[r]->text.clear();
+        }
     }
     Nombres[9]->text = RecordsReply::Printable(nombre);
     Puntos[9]->text = std::to_string(best);

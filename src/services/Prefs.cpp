@@ -39,14 +39,6 @@ void Prefs::WriteMissingDefaults(KeyValueStore& store) {
     }
 }
 
-int Prefs::Skin(const KeyValueStore& store) {
-    static const std::string* const flags[kSkins] = {nullptr, &dragon_acido, &dragon_sonico, &dragon_hielo,
-                                                     &dragon_electrico};
-    int skin = std::clamp(store.GetInt(dragon_selected), 0, kSkins - 1);
-    while (skin > 0 && store.GetInt(*flags[skin]) == 0) --skin;
-    return skin;
-}
-
 float Prefs::Volume(const KeyValueStore& store, const std::string& key) {
     float volume = store.GetFloat(key);
     return std::isnan(volume) ? DefaultFloat(key) : std::clamp(volume, 0.0f, 1.0f);

@@ -32,9 +32,6 @@ public:
 
     // What the game uses of a stored value, the same on every screen: a damaged
     // or hand-edited file can hold any number.
-    // The chosen skin, or the nearest skin below it that the player has (fire
-    // always): never a number that names no skin, never a locked one.
-    static int Skin(const KeyValueStore& store);
     // A volume ("volumenAmbiente", "volumenAvisos") within 0 to 1; the key's
     // default where the stored value is no number.
     static float Volume(const KeyValueStore& store, const std::string& key);

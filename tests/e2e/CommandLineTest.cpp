@@ -21,6 +21,16 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
                    Case{"--headless --seconds 0.1 --size 800x63", "--size"},
                    Case{"--headless --seconds 0.1 --size 800x16385", "--size"},
                    Case{"--records-url ftp://x", "--records-url"},
+                   Case{"--records-url http://127.0.0.1:99999", "--records-url"},
+                   Case{"--records-url http://127.0.0.1:0", "--records-url"},
+                   Case{"--records-url http://127.0.0.1:65536/x", "--records-url"},
+                   Case{"--records-url http://127.0.0.1:", "--records-url"},
+                   Case{"--records-url http://127.0.0.1:80x", "--records-url"},
+                   Case{"--records-url http://127.0.0.1:+80", "--records-url"},
+                   Case{"--records-url http://:8080", "--records-url"},
+                   Case{"--records-url https://", "--records-url"},
+                   Case{"--records-url http://[::1:8080", "--records-url"},
+                   Case{"--records-url http://[::1]x", "--records-url"},
                    // A frame time this small would step for ever before --seconds.
                    Case{"--headless --dt 0.00009 --seconds 0.001", "--dt"},
                    Case{"--headless --dt 1e-40 --seconds 0.001", "--dt"}}) {
@@ -30,6 +40,9 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
     EXPECT_EQ(RunGame("--headless --dt 0.0001 --seconds 0.0005").status, 0) << "the smallest frame time runs";
+    for (const char* url : {"http://127.0.0.1:65535", "http://127.0.0.1:1/base", "http://[::1]:8080", "https://localhost",
+                            "http://user@127.0.0.1:8080"})
+        EXPECT_EQ(RunGame(std::string("--headless --seconds 0.05 --records-url ") + url).status, 0) << url;
 }
 
 TEST(CommandLine, HelpAndVersion) {

@@ -16,6 +16,14 @@ double Field(const std::string& line, const std::string& key) {
     return std::stod(line.substr(at + key.size() + 3));
 }
 
+// The text of a list field ("[...]") of a dump line; empty when it is missing.
+std::string List(const std::string& line, const std::string& key) {
+    auto at = line.find("\"" + key + "\":[");
+    if (at == std::string::npos) return {};
+    auto from = at + key.size() + 3;
+    return line.substr(from, line.find(']', from) + 1 - from);
+}
+
 // A fresh data folder whose first-launch help screen has been seen.
 std::string ReturningPlayer(const std::string& tag) {
     std::string data = TempDir(tag) + "/data";
@@ -36,6 +44,10 @@ TEST(GameScript, AGamePlayedToItsEndShowsTheGameOverPanelAnAdvertAndAWorkingMenu
     ASSERT_EQ(r.lines.size(), 7u);
     EXPECT_TRUE(Contains(r.lines[0], "\"estado\":\"play\"")) << r.lines[0];
     EXPECT_TRUE(Contains(r.lines[1], "\"estado\":\"gameover\"")) << r.lines[1];
+    // The last ten seconds ticked, apart from the game's own notices.
+    EXPECT_TRUE(Contains(List(r.lines[1], "feedback_sounds"), "\"tick\"")) << r.lines[1];
+    EXPECT_TRUE(Contains(List(r.lines[1], "sounds"), "\"aleteo\"")) << r.lines[1];
+    EXPECT_FALSE(Contains(List(r.lines[1], "sounds"), "tick")) << r.lines[1];
     EXPECT_TRUE(Contains(r.lines[2], "Canvas_Gameover")) << "after the landing: " << r.lines[2];
     EXPECT_TRUE(Contains(r.lines[2], "Canvas_Menu"));
     double shownAtEnd = Field(r.lines[3], "shown");

@@ -144,21 +144,27 @@ TEST(Apariencia, TheStoredSkinFliesFromTheStartAndBrowsingLeavesPlayAlone) {
     EXPECT_EQ(MainTex(s.Dragon_Canvas), s.Dragon_Texturas[0]);
 }
 
-// A damaged or hand-edited file can hold any number: the game flies, shows and
-// breathes the nearest skin the player has, and the screen opens on it as chosen.
-TEST(Apariencia, AStoredSkinThatIsNoneOrLockedIsTheNearestThePlayerHas) {
+// The stored skin is read as it is stored, unlocked or not: 4 breathes the
+// electric sound and 2 the sonic one, any other number the fire's. A number
+// that names no skin flies as the fire skin and leaves the preview as it was;
+// browsing from it steps onto the skins without overflowing.
+TEST(Apariencia, TheStoredSkinIsReadAsStored) {
     const struct {
         int stored;
         const char* unlocked;  // nullptr: none
-        int skin;
-        const char* name;
+        int painted;           // the play dragon's textures
+        bool named;            // the number names a skin
         Sound_fuego breath;
+        int next, back;        // puntero after one browse either way
     } cases[] = {
-        {9, nullptr, 0, "Fire", Sound_fuego::fuego},
-        {-3, "dragon_electrico", 0, "Fire", Sound_fuego::fuego},
-        {9, "dragon_electrico", 4, "Electric", Sound_fuego::electrico},
-        {2147483647, "dragon_hielo", 3, "Ice", Sound_fuego::fuego},
-        {4, "dragon_sonico", 2, "Sonic", Sound_fuego::sonico},
+        {4, nullptr, 4, true, Sound_fuego::electrico, 0, 3},
+        {2, nullptr, 2, true, Sound_fuego::sonico, 3, 1},
+        {3, "dragon_hielo", 3, true, Sound_fuego::fuego, 4, 2},
+        {1, nullptr, 1, true, Sound_fuego::fuego, 2, 0},
+        {9, "dragon_electrico", 0, false, Sound_fuego::fuego, 0, 0},
+        {-3, nullptr, 0, false, Sound_fuego::fuego, 4, 4},
+        {2147483647, nullptr, 0, false, Sound_fuego::fuego, 0, 0},
+        {-2147483647 - 1, nullptr, 0, false, Sound_fuego::fuego, 4, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -168,18 +174,23 @@ TEST(Apariencia, AStoredSkinThatIsNoneOrLockedIsTheNearestThePlayerHas) {
         });
         g.game.ToMenu();
         CanvasApariencia& s = Screen();
-        EXPECT_EQ(MainTex(s.Dragon_Real), s.Dragon_Texturas[c.skin]);
-        EXPECT_EQ(MainTex(s.Fuego_MaterialReal), s.Fuego_Texturas[c.skin]);
+        EXPECT_EQ(MainTex(s.Dragon_Real), s.Dragon_Texturas[c.painted]);
+        EXPECT_EQ(MainTex(s.Fuego_MaterialReal), s.Fuego_Texturas[c.painted]);
         EXPECT_EQ(GameControl::DragonFuego, c.breath);
-        g.Open("BtApariencia");
-        if (g.game.Active("Canvas_Publicidad")) g.Click("BtCerrarPublicidad");
-        g.StepSeconds(0.2);
-        EXPECT_EQ(s.puntero, c.skin);
-        EXPECT_EQ(g.TextOf("tx_nombre_dragon"), c.name);
-        EXPECT_EQ(MainTex(s.Dragon_Canvas), s.Dragon_Texturas[c.skin]);
-        EXPECT_FALSE(g.game.Active("GObtCambiar")) << "the skin shown is the one in use";
-        g.Click("BtAparienciaNext");
-        EXPECT_EQ(s.puntero, (c.skin + 1) % 5);
+        EXPECT_EQ(g.game.store->GetInt("dragon_selected"), c.stored) << "reading never rewrites it";
+        for (bool forward : {true, false}) {
+            g.Open("BtApariencia");
+            if (g.game.Active("Canvas_Publicidad")) g.Click("BtCerrarPublicidad");
+            g.StepSeconds(0.2);
+            EXPECT_EQ(s.puntero, c.stored);
+            if (c.named) {
+                EXPECT_EQ(MainTex(s.Dragon_Canvas), s.Dragon_Texturas[c.painted]);
+                EXPECT_FALSE(g.game.Active("GObtCambiar")) << "the skin shown is the one stored";
+            }
+            g.Click(forward ? "BtAparienciaNext" : "BtAparienciaBack");
+            EXPECT_EQ(s.puntero, forward ? c.next : c.back);
+            g.Open("BtBack");
+        }
     }
 }
 

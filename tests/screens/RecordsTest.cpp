@@ -230,6 +230,23 @@ TEST_F(RecordsTest, ANewerTableReplacesEveryRowOfTheOlderOne) {
     EXPECT_EQ(Column("Nombres"), (std::vector<std::string>{"Bo", "", "", "", "", "", "", "", "", "Ana"}));
 }
 
+// The player's own entries written over leave the rows below them as they
+// were: with the stored name second and fifth, row 8 shows the older table's.
+TEST_F(RecordsTest, RowsAFullTableLeavesUnwrittenKeepWhatTheyShowed) {
+    Start({"Ana", 42}, Join(TenEntries()));
+    ASSERT_TRUE(OpenTable());
+    ASSERT_EQ(g->TextOf("Nombres8"), "P9");
+    Back();
+    auto twice = WithName(WithName(TenEntries(), 2, "Ana"), 5, "Ana");
+    for (std::size_t i = 0; i < twice.size(); i += 2)
+        if (twice[i] != "Ana") twice[i] = "New" + twice[i];
+    SetReply({200, Join(twice)});
+    ASSERT_TRUE(OpenTable());
+    EXPECT_EQ(Column("Nombres"), (std::vector<std::string>{"NewP1", "NewP3", "NewP4", "NewP6", "NewP7", "NewP8",
+                                                           "NewP9", "NewP10", "P9", "Ana"}));
+    EXPECT_EQ(g->TextOf("Puntos8"), "200");
+}
+
 // ---- The climb ----
 
 struct ClimbCase {
