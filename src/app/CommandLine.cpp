@@ -2,20 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
+#include "app/Script.h"
+
 namespace {
-bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s.c_str(), &end);
-    return errno == 0 && end && *end == '\0' && std::isfinite(out);
-}
+// Numbers as scripts write them: a time on the command line reads as it would in a script.
+bool ParseDouble(const std::string& s, double& out) { return Script::ParseNumber(s, out); }
 
 bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    // Digits only: strtoull alone would also take leading spaces.
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtoull(s.c_str(), &end, 10);

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
@@ -18,14 +17,12 @@
 
 namespace {
 int RunReplay(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        std::cerr << "emberkeep: cannot read the recorded game " << path << "\n";
+    std::string text, error;
+    if (!Script::ReadFile(path, "the recorded game", Script::kMaxFileBytes, text, error)) {
+        std::cerr << "emberkeep: " << error << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << f.rdbuf();
-    Replay::Result r = Replay::Run(text.str());
+    Replay::Result r = Replay::Run(text);
     if (!r.ok) {
         std::cerr << "emberkeep: " << r.error << "\n";
         return 2;

@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "app/GameRun.h"
 #include "app/RunLoop.h"
+#include "ReplayEndpoint.h"
 #include "game/GameControl.h"
 #include "platform/MemoryStore.h"
 
@@ -135,6 +137,14 @@ Replay::Result Replay::Run(const std::string& text) {
     Result result;
     Game game;
     if (!Parse(text, game, result.error)) return result;
+    // The table's own limit: a game it would not play is not played here
+    // either (a quit at 1e308 s would never come).
+    double last = 0;
+    for (const ScriptAction& a : game.actions) last = std::max(last, a.time);
+    if (last > records::ReplayEndpoint::kMaxGameSeconds) {
+        result.error = "the recorded game is longer than an hour of game time";
+        return result;
+    }
     auto store = std::make_shared<MemoryStore>();
     for (const auto& [key, value] : game.settings) {
         if (const int* i = std::get_if<int>(&value)) store->SetInt(key, *i);

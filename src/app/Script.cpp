@@ -7,8 +7,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/InputKey.h"
 
@@ -290,13 +294,54 @@ void Script::AppendFormat(const ScriptAction& a, std::string& line) {
     }
 }
 
-bool Script::Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read script " + path;
+bool Script::ParseNumber(const std::string& text, double& out) { return Number(text, out); }
+
+bool Script::ReadFile(const std::string& path, const std::string& what, std::size_t maxBytes, std::string& text,
+                      std::string& error) {
+    text.clear();
+    // Non-blocking open: a named pipe nobody writes to must not hang the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot read " + what + " " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), out, error);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        error = what + " " + path + " is a folder, not a file";
+        ::close(fd);
+        return false;
+    }
+    // Back to blocking reads for a pipe: its writer comes when it comes.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const std::size_t room = maxBytes + 1 - text.size();
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + what + " " + path + ": " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > maxBytes) {
+            error = what + " " + path + " is larger than " +
+                    (maxBytes % (1u << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB"
+                                                : std::to_string(maxBytes) + " bytes") +
+                    ": not read further";
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    if (!ok) std::string().swap(text);
+    return ok;
+}
+
+bool Script::Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
+    std::string text;
+    if (!ReadFile(path, "script", kMaxFileBytes, text, error)) return false;
+    return Parse(text, out, error);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ public:
     // as \xNN: a message quoting a script's words never puts raw bytes on a terminal.
     static std::string Printable(const std::string& text);
     static bool Load(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
+    // A number as scripts write it: decimal digits with an optional sign, point
+    // and exponent; no hex, no inf or nan, nothing before or after.
+    static bool ParseNumber(const std::string& text, double& out);
+
+    // Scripts and recorded games are read whole before the first step; a file
+    // past this (an hour's recording of a window game is a few MB) is not one.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    // Reads at most `maxBytes` of the file at `path` (`what` names it in the
+    // messages): false with a message when it cannot be read, is a folder,
+    // or holds more than that, where the reading stops.
+    static bool ReadFile(const std::string& path, const std::string& what, std::size_t maxBytes, std::string& text,
+                         std::string& error);
     // The line that means `a` (without its end of line); parsing it gives `a`
     // back, its float values exactly.
     static std::string Format(const ScriptAction& a);

@@ -33,7 +33,16 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
                    Case{"--records-url http://[::1]x", "--records-url"},
                    // A frame time this small would step for ever before --seconds.
                    Case{"--headless --dt 0.00009 --seconds 0.001", "--dt"},
-                   Case{"--headless --dt 1e-40 --seconds 0.001", "--dt"}}) {
+                   Case{"--headless --dt 1e-40 --seconds 0.001", "--dt"},
+                   // Numbers as the scripts write them: decimal only.
+                   Case{"--headless --dt 0x1p-3 --seconds 0.5", "--dt"},
+                   Case{"--headless --dt inf --seconds 0.5", "--dt"},
+                   Case{"--headless --dt nan --seconds 0.5", "--dt"},
+                   Case{"--headless --seconds 0x1", "--seconds"},
+                   Case{"--headless --seconds infinity", "--seconds"},
+                   Case{"--headless --seconds nan", "--seconds"},
+                   Case{"--headless --seconds 0.5 --seed 0x10", "--seed"},
+                   Case{"--headless --seconds 0.5 --seed ' 7'", "--seed"}}) {
         RunResult r = RunGame(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_TRUE(Contains(r.err, c.named)) << c.args << " -> " << r.err;
@@ -43,6 +52,7 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
     for (const char* url : {"http://127.0.0.1:65535", "http://127.0.0.1:1/base", "http://[::1]:8080", "https://localhost",
                             "http://user@127.0.0.1:8080"})
         EXPECT_EQ(RunGame(std::string("--headless --seconds 0.05 --records-url ") + url).status, 0) << url;
+    EXPECT_EQ(RunGame("--headless --dt 2.5e-1 --seconds 5E-1").status, 0) << "an exponent is decimal";
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -71,6 +81,29 @@ TEST(Scripts, AMalformedLineStopsTheRunBeforeTheFirstFrameNamingTheLine) {
         EXPECT_EQ(r.status, 2) << c.text;
         EXPECT_TRUE(Contains(r.err, c.line)) << c.text << " -> " << r.err;
         EXPECT_TRUE(r.lines.empty()) << "no frame ran: " << c.text;
+    }
+}
+
+TEST(Scripts, AFileTooBigOrThatIsNoFileIsRefusedBeforeTheFirstFrame) {
+    std::string dir = TempDir("script-size");
+    // All comments, a byte past the cap: a file that reads as a script, but too much of one.
+    std::string big(16u << 20, '#');
+    big[big.size() / 2] = '\n';
+    big += "\n";
+    const std::string bigFile = WriteFile(dir, "big.txt", big);
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--script /dev/zero", "larger than 16 MiB"}, Case{"--script " + bigFile, "larger than"},
+                          Case{"--replay /dev/zero", "larger than 16 MiB"}, Case{"--replay " + bigFile, "larger than"},
+                          Case{"--script " + dir, "is a folder, not a file"},
+                          Case{"--replay " + dir, "is a folder, not a file"},
+                          Case{"--script " + dir + "/none.txt", "cannot read"}}) {
+        RunResult r = RunGame("--headless --data-dir " + dir + "/data --seconds 2 " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(Contains(r.err, c.says)) << c.args << " -> " << r.err;
+        EXPECT_TRUE(r.lines.empty()) << c.args;
     }
 }
 
