@@ -142,6 +142,10 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     ads_ = std::make_unique<HouseAdverts>(setup_.adverts);
     Random::InitState(setup_.seed);
     if (setup_.record || outbox_) StartRecording();
+    if (!recordError().empty()) {
+        error = recordError();
+        return false;
+    }
 
     Services services;
     services.store = store_.get();
@@ -235,6 +239,11 @@ void GameRun::StartRecording() {
 
 void GameRun::Record(const ScriptAction& a) {
     if (recorder_) recorder_->Write(a);
+}
+
+std::string GameRun::recordError() const {
+    if (!recorder_ || recorder_->failure().empty()) return {};
+    return "the recording cannot be written (" + recorder_->failure() + "); it is cut short";
 }
 
 void GameRun::EndRecording() {
@@ -347,6 +356,8 @@ void GameRun::KeepNewBest() {
 
 bool GameRun::Finished() const {
     if (quit_ || stopped_ || failed() || quitRequested()) return true;
+    // A recording cut short would replay to a different game: better no longer run.
+    if (recorder_ && !recorder_->failure().empty()) return true;
     // A headless script without an end time ends with its last action.
     if (!setup_.seconds && !setup_.windowRun && runner_ && runner_->done()) return true;
     return setup_.seconds && Time::time >= *setup_.seconds - 1e-9;

@@ -92,6 +92,9 @@ public:
     // A script that failed: its message (the run ends with status 2).
     const std::string& error() const { return error_; }
     bool failed() const { return !error_.empty(); }
+    // Why the recording (--record) stopped taking lines, a full disk say: the
+    // run ends there, with status 1. Empty while it is written.
+    std::string recordError() const;
 
     float dt() const { return setup_.dt; }
     std::uint64_t steps() const { return steps_; }

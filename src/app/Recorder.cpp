@@ -1,5 +1,7 @@
 #include "app/Recorder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <variant>
 
@@ -36,8 +38,14 @@ std::string Recorder::BuildName() {
 void Recorder::Line(const std::string& text) {
     if (out_) {
         // Flushed line by line: a run that ends badly still leaves what it played.
+        errno = 0;
         *out_ << text << '\n';
         out_->flush();
+        if (!*out_) {
+            const int cause = errno;
+            failure_ = cause ? std::strerror(cause) : "the file refused the write";
+            out_ = nullptr;
+        }
     }
     if (!keep_) return;
     if (text_.size() + text.size() + 1 > keepBytes_ || Time::time > keepSeconds_) {

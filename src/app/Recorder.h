@@ -36,6 +36,9 @@ public:
     void Write(ScriptAction a);
     void End();
     bool ended() const { return ended_; }
+    // Why the file stopped taking lines (a full disk): nothing more goes to
+    // it, and the run that made it has no whole recording. Empty while it writes.
+    const std::string& failure() const { return failure_; }
 
     // What the build is, for the header: compiler, optimisation, architecture.
     static std::string BuildName();
@@ -49,5 +52,6 @@ private:
     std::size_t keepBytes_ = 0;
     double keepSeconds_ = 0;
     std::string text_;
+    std::string failure_;
     std::string line_;  // one action's line, its buffer kept from line to line
 };

@@ -27,5 +27,9 @@ int RunLoop::Run(GameRun& run, Presenter* presenter) {
         std::cerr << "emberkeep: " << run.error() << "\n";
         return 2;
     }
+    if (const std::string cut = run.recordError(); !cut.empty()) {
+        std::cerr << "emberkeep: " << cut << "\n";
+        return 1;
+    }
     return 0;
 }

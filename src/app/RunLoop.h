@@ -10,6 +10,7 @@ class RunLoop {
 public:
     // How many steps a drawn frame may run at most; beyond, the game slows down.
     static constexpr int kMaxStepsPerFrame = 4;
-    // The run's exit status: 0, or 2 after a script error (its message on stderr).
+    // The run's exit status: 0, 2 after a script error, 1 when the recording
+    // could not be written (the message on stderr).
     static int Run(GameRun& run, Presenter* presenter);
 };

@@ -2,7 +2,9 @@
 // verifier of submitted games would: the same state, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <streambuf>
 #include <sstream>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "app/Replay.h"
 #include "app/RunLoop.h"
 #include "platform/MemoryStore.h"
+#include "platform/Time.h"
 
 namespace {
 // A run of the autopilot recorded into text; `dumps` gets what it printed.
@@ -55,4 +58,129 @@ TEST(Replay, ARecordedAutopilotGamePlaysAgainToTheDumpAtItsEnd) {
     EXPECT_NE(r.dump.find("\"puntos\":" + std::to_string(r.score) + ","), std::string::npos) << r.score;
     // Again: the same bytes.
     EXPECT_EQ(Replay::Run(text).dump, r.dump);
+}
+
+TEST(Replay, AHeaderMustNameBothItsSeedAndItsStep) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool ok;
+    };
+    // Without its step a game would replay at a step of 0 and never end.
+    const Case cases[] = {
+        {"a seed and no step", "# seed 1\n2 quit\n", false},
+        {"a step and no seed", "# dt 0.05\n2 quit\n", false},
+        {"neither", "# language 10\n2 quit\n", false},
+        {"both", "# seed 1\n# dt 0.05\n2 quit\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay::Game game;
+        std::string error;
+        EXPECT_EQ(Replay::Parse(c.text, game, error), c.ok) << error;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(game.header.dt, 0.05f);
+        } else {
+            EXPECT_NE(error.find("no seed or no step"), std::string::npos) << error;
+        }
+    }
+}
+
+namespace {
+// A short run, headless or timed as a window's, recorded with a dump at its end.
+std::string RecordTimed(bool window, double seconds, std::string& dump) {
+    auto store = std::make_shared<MemoryStore>();
+    RunSetup setup;
+    setup.seed = 4;
+    setup.dt = 0.05f;
+    setup.systemLanguage = SystemLanguage::English;
+    setup.store = store;
+    setup.network = false;
+    setup.windowRun = window;
+    setup.adverts = RunSetup::AdvertTiming(window);
+    setup.seconds = seconds;
+    std::string error;
+    EXPECT_TRUE(Script::Parse(std::to_string(seconds) + " dump\n", setup.script, error)) << error;
+    std::ostringstream out, record;
+    setup.out = &out;
+    setup.record = &record;
+    {
+        GameRun run;
+        EXPECT_TRUE(run.Start(std::move(setup), error)) << error;
+        EXPECT_EQ(RunLoop::Run(run, nullptr), 0);
+    }
+    dump = out.str().substr(0, out.str().find('\n'));
+    return record.str();
+}
+}  // namespace
+
+TEST(Replay, EachRecordingPlaysWithTheAdvertTimingItWasRecordedWith) {
+    // Early in a run the first advert is on its way; when it has arrived
+    // depends on the timing of where the game was played.
+    std::string headlessDump, windowDump;
+    const std::string headless = RecordTimed(false, 1.25, headlessDump);
+    const std::string window = RecordTimed(true, 1.25, windowDump);
+    ASSERT_NE(headless.find("# adverts headless\n"), std::string::npos);
+    ASSERT_NE(window.find("# adverts window\n"), std::string::npos);
+    ASSERT_NE(headlessDump, windowDump) << "the two timings cannot be told apart at this time";
+    const Replay::Result fromHeadless = Replay::Run(headless);
+    const Replay::Result fromWindow = Replay::Run(window);
+    ASSERT_TRUE(fromHeadless.ok) << fromHeadless.error;
+    ASSERT_TRUE(fromWindow.ok) << fromWindow.error;
+    EXPECT_EQ(fromHeadless.dump, headlessDump);
+    EXPECT_EQ(fromWindow.dump, windowDump);
+}
+
+namespace {
+// Takes `room` bytes, then refuses every write, as a disk that filled up would.
+class FillingBuffer : public std::streambuf {
+public:
+    explicit FillingBuffer(std::size_t room) : room_(room) {}
+    std::string taken;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        if (taken.size() >= room_) return traits_type::eof();
+        taken += traits_type::to_char_type(c);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const std::streamsize fits = std::min<std::streamsize>(n, static_cast<std::streamsize>(room_ - taken.size()));
+        taken.append(s, static_cast<std::size_t>(fits));
+        return fits;
+    }
+
+private:
+    std::size_t room_;
+};
+}  // namespace
+
+TEST(Replay, ARecordingThatStopsTakingLinesEndsTheRunWithOne) {
+    // The header fits; the inputs of the game that follows do not.
+    const std::size_t room = 2048;
+    FillingBuffer disk(room);
+    std::ostream file(&disk);
+    auto store = std::make_shared<MemoryStore>();
+    store->SetInt("MostrarAlInicio", 0);
+    RunSetup setup;
+    setup.seed = 4;
+    setup.store = store;
+    setup.network = false;
+    setup.autopilot = true;
+    setup.seconds = 600;
+    std::ostringstream out;
+    setup.out = &out;
+    setup.record = &file;
+    GameRun run;
+    std::string error;
+    ASSERT_TRUE(run.Start(std::move(setup), error)) << error;
+    testing::internal::CaptureStderr();
+    const int status = RunLoop::Run(run, nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(log.find("the recording cannot be written"), std::string::npos) << log;
+    EXPECT_LT(Time::time, 300) << "the run went on long after its recording stopped";
+    EXPECT_EQ(disk.taken.size(), room) << Time::time;
+    EXPECT_GT(Time::time, 1) << disk.taken;
 }

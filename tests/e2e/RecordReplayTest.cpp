@@ -124,3 +124,28 @@ TEST(RecordReplay, ARecordingThatIsNotOneOrWasCutShortIsRefused) {
     RunResult missing = RunGame("--replay " + dir + "/none.txt");
     EXPECT_EQ(missing.status, 2);
 }
+
+TEST(RecordReplay, AReplayKeepsTheTablesLimitOnGameTime) {
+    std::string dir = TempDir("rec-long");
+    // Steps of a second: the longest game the table plays is 3600 steps.
+    const std::string header = "# seed 1\n# dt 1\n";
+    for (const char* quit : {"1e308", "3600.5", "inf"}) {
+        SCOPED_TRACE(quit);
+        RunResult r = RunGame("--replay " + WriteFile(dir, "long.txt", header + "0 dump\n" + quit + " quit\n"));
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_TRUE(r.lines.empty());
+    }
+    RunResult r = RunGame("--replay " + WriteFile(dir, "long.txt", header + "0 dump\n3601 quit\n"));
+    EXPECT_NE(r.err.find("longer than an hour of game time"), std::string::npos) << r.err;
+    RunResult hour = RunGame("--replay " + WriteFile(dir, "hour.txt", header + "3600 quit\n"));
+    EXPECT_EQ(hour.status, 0) << hour.err;
+    ASSERT_EQ(hour.lines.size(), 1u);
+    EXPECT_EQ(hour.lines[0].rfind("{\"t\":3600,", 0), 0u) << hour.lines[0].substr(0, 40);
+}
+
+TEST(RecordReplay, ARecordingThatCannotBeWrittenEndsTheRunWithOne) {
+    std::string dir = TempDir("rec-full");
+    RunResult r = RunGame("--headless --seed 2 --data-dir " + dir + "/data --seconds 5 --record /dev/full");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("recording cannot be written (No space left on device)"), std::string::npos) << r.err;
+}
