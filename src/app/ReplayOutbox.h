@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ public:
     // Whether a send is still waiting for its answer.
     bool sending() const { return !sending_.empty(); }
     const std::string& folder() const { return folder_; }
+    // Recorded games kept waiting at most; past it the oldest are let go.
+    static constexpr std::size_t kMaxWaiting = 20;
 
     // What an answer means for its file.
     enum class Outcome { Verified, Refused, Retry };
@@ -47,6 +50,9 @@ private:
         std::shared_ptr<HttpRequest> request;
     };
     void Start(const std::string& path);
+    // The game's own waiting files, oldest first.
+    std::vector<std::string> Waiting() const;
+    void LetGoOldest(const std::vector<std::string>& files);
 
     std::string folder_;
     HttpClient& http_;

@@ -4,8 +4,10 @@
 // it asks for the table.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -338,4 +340,91 @@ TEST(NewBestReplay, TheRecordsButtonSendsWhatIsLeftAndAsksForTheTableOnceItIsAns
     run.game.Step();
     ASSERT_EQ(table->calls.size(), before + 1);
     EXPECT_EQ(table->calls.back().method, "GET");
+}
+
+// ---- The waiting folder holds only what the game wrote there ----
+
+namespace {
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+}  // namespace
+
+TEST(ReplayOutbox, OnlyTheGamesOwnRegularFilesAreReadAndSent) {
+    DataFolder folder;
+    const std::string replays = folder.path() + "/replays";
+    fs::create_directories(replays);
+    // Outside the folder, a file nobody means to send (/etc/shadow, say).
+    const std::string secret = folder.path() + "/secret";
+    WriteBytes(secret, "root:SECRET:19000::::::\n");
+    const std::string game = "# emberkeep recorded game\n# seed 1\n# dt 0.0166667\n1.000000 quit\n";
+    WriteBytes(replays + "/1700000000001-10-1.txt", game);
+    fs::create_symlink(secret, replays + "/1700000000002-10-2.txt");
+    fs::create_symlink(replays + "/1700000000001-10-1.txt", replays + "/1700000000003-10-3.txt");
+    ASSERT_EQ(mkfifo((replays + "/1700000000004-10-4.txt").c_str(), 0600), 0);
+    WriteBytes(replays + "/1700000000005-10-5.txt", std::string(3 << 20, '#'));  // past what the table takes
+    fs::create_directories(replays + "/1700000000006-10-6.txt");
+    WriteBytes(replays + "/notes.txt", "the player's own notes\n");  // not a name the game gives
+
+    HandTable table;
+    ReplayOutbox outbox(replays, table, "http://table.test/emberkeep/replay", [] { return std::string("Ana"); });
+    testing::internal::CaptureStderr();
+    outbox.SendPending();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(table.calls.size(), 1u) << log;
+    EXPECT_EQ(table.calls[0].body, ReplayOutbox::WithPlayer(game, "Ana"));
+    EXPECT_EQ(ReadAll(secret), "root:SECRET:19000::::::\n") << "what a link pointed at was touched";
+    EXPECT_TRUE(fs::exists(replays + "/1700000000001-10-1.txt"));
+    EXPECT_TRUE(fs::exists(replays + "/notes.txt")) << "a file that is not the game's was let go";
+    for (const char* gone : {"/1700000000002-10-2.txt", "/1700000000003-10-3.txt", "/1700000000004-10-4.txt",
+                             "/1700000000005-10-5.txt"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(replays + gone))) << gone << " was kept";
+    EXPECT_NE(log.find("symbolic link"), std::string::npos) << log;
+    EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+    EXPECT_NE(log.find("larger than the records table takes"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+}
+
+TEST(ReplayOutbox, AtMostAFixedNumberWaitAndTheOldestAreLetGo) {
+    DataFolder folder;
+    HandTable table;
+    // No name yet: nothing is sent and everything kept waits.
+    ReplayOutbox outbox(folder.path() + "/replays", table, "http://table.test/emberkeep/replay",
+                        [] { return std::string(); });
+    const std::size_t kept = ReplayOutbox::kMaxWaiting + 5;
+    testing::internal::CaptureStderr();
+    std::string error;
+    for (std::size_t i = 0; i < kept; ++i) {
+        ASSERT_TRUE(outbox.Keep("# game " + std::to_string(i) + "\n", &error)) << error;
+        // The names order by the clock's milliseconds: one game per tick.
+        const auto now = std::chrono::system_clock::now();
+        while (std::chrono::system_clock::now() - now < std::chrono::milliseconds(2)) std::this_thread::yield();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    std::vector<std::string> waiting = folder.Replays();
+    std::sort(waiting.begin(), waiting.end());
+    ASSERT_EQ(waiting.size(), ReplayOutbox::kMaxWaiting) << log;
+    EXPECT_EQ(ReadAll(waiting.front()), "# game 5\n") << "not the oldest were let go";
+    EXPECT_EQ(ReadAll(waiting.back()), "# game " + std::to_string(kept - 1) + "\n");
+    EXPECT_NE(log.find("let go"), std::string::npos) << log;
+    EXPECT_TRUE(table.calls.empty());
+}
+
+TEST(ReplayOutbox, TheTablesWordsReachTheTerminalPrintable) {
+    DataFolder folder;
+    HandTable table;
+    ReplayOutbox outbox(folder.path() + "/replays", table, "http://table.test/emberkeep/replay",
+                        [] { return std::string("Ana"); });
+    std::string error;
+    ASSERT_TRUE(outbox.Keep("# emberkeep recorded game\n1.000000 quit\n", &error)) << error;
+    ASSERT_EQ(table.calls.size(), 1u);
+    // A hostile table's refusal: a window title (OSC), colours (CSI), a bell, a C1 control.
+    table.Answer(0, 400, "refused \x1b]0;owned\x07 \x1b[31mred\x1b[0m \xc2\x9b" "2J end\n");
+    testing::internal::CaptureStderr();
+    table.Poll();
+    outbox.Poll();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("refused a recorded game (HTTP 400)"), std::string::npos) << log;
+    EXPECT_NE(log.find("end"), std::string::npos) << "the words themselves were lost: " << log;
+    for (char c : log) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << int(c) << " in " << log;
+    EXPECT_EQ(log.find("\xc2\x9b"), std::string::npos) << log;
 }
