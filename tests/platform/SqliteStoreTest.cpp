@@ -439,6 +439,48 @@ TEST_P(SqliteStoreBadRowTest, OnlyThatKeyStartsFromItsDefaultAndItsRowIsKeptUnti
 INSTANTIATE_TEST_SUITE_P(Rows, SqliteStoreBadRowTest, testing::ValuesIn(kBadRows),
                          [](const testing::TestParamInfo<BadRow>& info) { return std::string(info.param.name); });
 
+TEST_F(SqliteStoreTest, ThousandsOfUnreadableRowsGiveOneShortLineNamingAFew) {
+    SavePlayersSettings(path_);
+    RunSql(path_,
+           "PRAGMA ignore_check_constraints = 1;"
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+           " INSERT INTO settings(key, type, ivalue) SELECT printf('unknown_%05d', i), 7, i FROM n;"
+           // A key a hostile file could carry: long, with a terminal's escape in it.
+           "INSERT INTO settings(key, type, ivalue) VALUES('aaa' || char(27) || ']0;owned' || char(7) ||"
+           " printf('%.*c', 5000, 'k'), 9, 1);");
+    std::string message;
+    auto store = SqliteStore::Open(path_, &message);
+    ASSERT_TRUE(store->SavesToFile()) << message;
+    EXPECT_LT(message.size(), 1000u) << message.substr(0, 2000);
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_EQ(message.find('\x1b'), std::string::npos) << "raw escape on the terminal";
+    EXPECT_EQ(message.find('\x07'), std::string::npos) << "raw bell on the terminal";
+    EXPECT_NE(message.find("and 19996 more"), std::string::npos) << message;
+    EXPECT_NE(message.find("'aaa\\x1B]0;owned\\x07kkk"), std::string::npos) << message;
+    EXPECT_NE(message.find("'unknown_00001'"), std::string::npos) << message;
+    EXPECT_EQ(message.find("'unknown_00005'"), std::string::npos) << "more than five keys named: " << message;
+    ExpectHolds(*store, APlayersSettings());
+}
+
+TEST_F(SqliteStoreTest, AFileLockedByAnotherProgramIsSaidToBeLocked) {
+    auto store = OpenClean();
+    store->SetInt("best_score", 10);
+    // Another program holds the write lock for longer than a set waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    testing::internal::CaptureStderr();
+    store->SetInt("best_score", 20);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NE(printed.find("another program holds the file locked"), std::string::npos) << printed;
+    EXPECT_EQ(store->GetInt("best_score"), 20);
+    store->SetInt("dragon_sonico", 1);
+    store.reset();
+    ExpectHolds(*OpenClean(), {{"best_score", 20}, {"dragon_sonico", 1}});
+}
+
 TEST_F(SqliteStoreTest, ARowWithoutATextNameIsSkippedAndKept) {
     SavePlayersSettings(path_);
     RunSql(path_, "INSERT INTO settings(key, type, ivalue) VALUES(x'00ff', 0, 5)");
@@ -583,6 +625,8 @@ TEST_F(SqliteStoreTest, ReadOnlyFileIsReadButNotWritten) {
         EXPECT_FALSE(store->SavesToFile());
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find("cannot be written"), std::string::npos) << message;
+        const std::string cause = wholeFolder ? "the folder is read-only" : "the file is read-only";
+        EXPECT_NE(message.find(cause), std::string::npos) << message;
         ExpectHolds(*store, {{"best_score", 321}});
         store->SetInt("best_score", 400);
         ExpectHolds(*store, {{"best_score", 400}});
@@ -615,6 +659,7 @@ TEST_F(SqliteStoreTest, ReadOnlyEmptyFolderGivesAStoreInMemory) {
     auto store = SqliteStore::Open(path_, &message);
     EXPECT_FALSE(store->SavesToFile());
     EXPECT_NE(message.find(path_), std::string::npos) << message;
+    EXPECT_NE(message.find("the folder is read-only"), std::string::npos) << message;
     store->SetString("name", "Ash");
     ExpectHolds(*store, {{"name", std::string("Ash")}});
     EXPECT_TRUE(folder_.Names().empty());
@@ -683,10 +728,10 @@ TEST_P(SqliteStoreWriteFailureTest, FailedWritesAreSavedOnceWritingWorksAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, SqliteStoreWriteFailureTest,
-    testing::Values(WriteFailure{"read_only", "PRAGMA query_only = 1", "PRAGMA query_only = 0", "readonly"},
+    testing::Values(WriteFailure{"read_only", "PRAGMA query_only = 1", "PRAGMA query_only = 0", "read-only"},
                     // SQLite will not shrink the limit below the file's size: 1 means "as it is now".
                     WriteFailure{"disk_full", "PRAGMA max_page_count = 1", "PRAGMA max_page_count = 1000000",
-                                 "full"}),
+                                 "the disk is full"}),
     [](const testing::TestParamInfo<WriteFailure>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,6 +75,7 @@ void FillUp(const std::string& folder) {
 // anything is stored (a small file system is mounted there); `Break` after.
 struct Fault {
     const char* name;
+    const char* cause;  // as the player reads it
     bool (*Prepare)(const std::string& folder);
     bool (*Break)(const std::string& folder);
     void (*Repair)(const std::string& folder);
@@ -84,7 +85,7 @@ void PrintTo(const Fault& f, std::ostream* out) { *out << f.name; }
 
 const Fault kFaults[] = {
     // Tests run as root, where permission bits stop nothing: the immutable attribute does.
-    {"read_only_folder", [](const std::string&) { return true; },
+    {"read_only_folder", "the folder is read-only", [](const std::string&) { return true; },
      [](const std::string& folder) {
          return SetImmutable(folder + "/settings.db", true) && SetImmutable(folder, true);
      },
@@ -92,7 +93,7 @@ const Fault kFaults[] = {
          SetImmutable(folder, false);
          SetImmutable(folder + "/settings.db", false);
      }},
-    {"full_disk",
+    {"full_disk", "the disk is full",
      [](const std::string& folder) { return mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=512k") == 0; },
      [](const std::string& folder) {
          FillUp(folder);
@@ -144,6 +145,7 @@ TEST_P(DataFolderFaultTest, TheGameKeepsRunningSaysSoOnceAndLosesNothingStored) 
     ASSERT_EQ(broken.lines.size(), 3u) << broken.err;
     EXPECT_EQ(LinesMentioning(broken.err, "settings"), 1) << broken.err;
     EXPECT_NE(broken.err.find("not be saved"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find(GetParam().cause), std::string::npos) << broken.err;
     EXPECT_EQ(PrefsOf(broken, 0), stored) << "the stored values did not come back";
     Prefs changed = stored;
     changed["volumen"] = stored.at("volumen") == "0" ? "1" : "0";

@@ -1,6 +1,7 @@
 #include "platform/sdl/SqliteStore.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -96,7 +97,37 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-Problem Failed(sqlite3* db, int rc) { return {VerdictFor(rc), OneLine(sqlite3_errmsg(db))}; }
+// Whether the folder holding the store's file takes new files.
+bool FolderTakesFiles(const char* file) {
+    if (!file || !*file) return true;
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (folder.empty()) folder = ".";
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+// SQLite's words ("disk I/O error", "unable to open database file") say what
+// failed, not why; the player can do something about the why.
+// `path` names the file where the connection could not tell it.
+std::string Explained(sqlite3* db, int rc, const std::string& path = {}) {
+    const std::string words = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int code = (db ? sqlite3_extended_errcode(db) : rc) & 0xff;
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    const char* named = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const char* file = named && *named ? named : path.c_str();
+    std::string cause;
+    if (code == SQLITE_FULL || system == ENOSPC || system == EDQUOT)
+        cause = "the disk is full";
+    else if (system == EROFS)
+        cause = "the disk is mounted read-only";
+    else if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        cause = "another program holds the file locked";
+    else if (system == EACCES || system == EPERM || code == SQLITE_READONLY ||
+             (code == SQLITE_CANTOPEN && !FolderTakesFiles(file)))
+        cause = FolderTakesFiles(file) ? "the file is read-only" : "the folder is read-only";
+    return OneLine(cause.empty() ? words : cause + ": " + words);
+}
+
+Problem Failed(sqlite3* db, int rc) { return {VerdictFor(rc), Explained(db, rc)}; }
 Problem Damaged(std::string reason) { return {Verdict::kDamaged, OneLine(std::move(reason))}; }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
@@ -333,7 +364,9 @@ int OpenConnection(const std::string& path, Access access, sqlite3** db) {
 // Makes a usable store of a file that passed inspection.
 Problem Prepare(sqlite3* db, bool isNew, Loaded* loaded) {
     // SQLite quietly falls back to reading when the file refuses writing.
-    if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::kUnavailable, "the file is read-only"};
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return {Verdict::kUnavailable,
+                FolderTakesFiles(sqlite3_db_filename(db, "main")) ? "the file is read-only" : "the folder is read-only"};
     Problem problem = Configure(db);
     if (problem.ok() && isNew) problem = CreateSchema(db, loaded);
     return problem;
@@ -346,7 +379,7 @@ Attempt OpenFile(const std::string& path, Access access) {
         return attempt;
     }
     if (int rc = OpenConnection(path, access, &attempt.db)) {
-        attempt.problem = {Verdict::kUnavailable, attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc)};
+        attempt.problem = {Verdict::kUnavailable, Explained(attempt.db, rc, path)};
         return attempt;
     }
     // Closing must not fold a WAL into a file that turns out to be damaged: the
@@ -442,6 +475,26 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* error) 
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+constexpr std::size_t kNamedRows = 5;
+constexpr std::size_t kShownKeyBytes = 40;
+
+// A key read from the file as the terminal can show it: bytes outside
+// printable ASCII as \xNN.
+std::string Printable(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
 std::string SettingsFile(const std::string& path) { return "Settings file " + Quoted(path); }
 
 constexpr const char* kUnsaved = "Changes will not be saved this session.";
@@ -472,9 +525,19 @@ std::string NewerFileNote(const std::string& path, const Values& values) {
 
 // Names the rows that could not be read, so the player knows which settings
 // start from their defaults.
+// A file with thousands of such rows still gets one short line: the first few
+// keys, each cut to a sensible length, and how many more.
 std::string UnreadableNote(const std::string& path, const Loaded& loaded) {
     std::string rows;
-    for (const auto& [key, why] : loaded.unreadable) rows += (rows.empty() ? "" : ", ") + Quoted(key) + " (" + why + ")";
+    std::size_t named = 0;
+    for (const auto& [key, why] : loaded.unreadable) {
+        if (named == kNamedRows) break;
+        std::string shown = key.size() > kShownKeyBytes ? key.substr(0, kShownKeyBytes) + "..." : key;
+        rows += (rows.empty() ? "" : ", ") + Quoted(Printable(shown)) + " (" + why + ")";
+        ++named;
+    }
+    if (loaded.unreadable.size() > named)
+        rows += " and " + std::to_string(loaded.unreadable.size() - named) + " more";
     if (loaded.nameless > 0)
         rows += (rows.empty() ? "" : ", ") + std::to_string(loaded.nameless) + " row(s) without a text name";
     if (rows.empty()) return {};
@@ -556,7 +619,7 @@ bool SqliteStore::PrepareStatements(std::string* error) {
     };
     for (const auto& [statement, sql] : statements) {
         if (sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) {
-            *error = sqlite3_errmsg(db_);
+            *error = Explained(db_, sqlite3_errcode(db_));
             return false;
         }
     }
@@ -639,7 +702,7 @@ bool SqliteStore::WriteRow(const std::string& key, const StoredValue& value, std
 bool SqliteStore::Step(sqlite3_stmt* statement, std::string* error) {
     int rc = sqlite3_step(statement);
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok && error) *error = sqlite3_errmsg(db_);
+    if (!ok && error) *error = Explained(db_, rc);
     sqlite3_reset(statement);
     return ok;
 }
