@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "NameRules.h"
 #include "Utf8.h"
@@ -35,6 +36,17 @@ std::string FormatDuration(std::chrono::microseconds duration) {
     return buffer;
 }
 
+std::string FormatTime(std::chrono::system_clock::time_point when) {
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char buffer[40];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(buffer + n, sizeof buffer - n, ".%03dZ", static_cast<int>(millis % 1000));
+    return buffer;
+}
+
 }  // namespace
 
 AccessLog::AccessLog(bool enabled, int fd) : enabled_(enabled), fd_(fd) {}
@@ -48,7 +60,9 @@ void AccessLog::Notice(std::string_view text) const {
 }
 
 std::string AccessLog::Format(const AccessLogEntry& entry) {
-    std::string line = Escape(entry.client);
+    std::string line = FormatTime(entry.when);
+    line += ' ';
+    line += Escape(entry.client);
     line += ' ';
     line += entry.method.empty() ? "-" : Escape(Cut(entry.method, kMethodBytes));
     line += ' ';
@@ -58,7 +72,8 @@ std::string AccessLog::Format(const AccessLogEntry& entry) {
     line += ' ';
     line += FormatDuration(entry.duration);
     if (!entry.name.empty()) line += " name=\"" + Escape(Cut(entry.name, kNameBytes)) + '"';
-    if (!entry.detail.empty()) line += " detail=\"" + Escape(entry.detail) + '"';
+    if (entry.points) line += " points=" + std::to_string(*entry.points);
+    if (!entry.detail.empty()) line += " detail=\"" + Escape(Cut(entry.detail, kDetailBytes)) + '"';
     return line;
 }
 
@@ -90,13 +105,7 @@ std::string AccessLog::Escape(std::string_view text) {
     return out;
 }
 
-std::string AccessLog::Cut(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return std::string(text);
-    // Back to the start of a character, so the cut does not leave half of one.
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end)) + kCutMark + std::to_string(text.size()) + " bytes]";
-}
+std::string AccessLog::Cut(std::string_view text, std::size_t maxBytes) { return utf8::Cut(text, maxBytes); }
 
 void AccessLog::WriteLine(std::string line) const {
     line += '\n';

@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,11 @@ struct AccessLogEntry {
     std::chrono::microseconds duration{0};
     std::string name;    // the player's name, as decoded
     std::string detail;  // why a request was refused or failed
+    // The points claimed, or those a replay reached; none when the request
+    // named no readable score.
+    std::optional<std::int64_t> points;
+    // When the request's line came in (UTC in the line, to the millisecond).
+    std::chrono::system_clock::time_point when{};
 };
 
 // One line per request on stderr. Everything a client chose (path, name,
@@ -31,6 +38,9 @@ public:
     static constexpr std::size_t kMethodBytes = 24;
     static constexpr std::size_t kPathBytes = 200;
     static constexpr std::size_t kNameBytes = 80;
+    // A refusal's reason can quote what the client sent (a header line of a
+    // recording, a build name): a line keeps this much of it.
+    static constexpr std::size_t kDetailBytes = 300;
     static constexpr const char* kCutMark = "...[cut from ";
 
     static std::string Format(const AccessLogEntry& entry);

@@ -30,7 +30,12 @@ void AdminEndpoint::Handle(const ServerRequest& request, const Responder& respon
     }
     if (path == kHealthPath) {
         std::string error;
-        if (store_.Check(&error)) {
+        const bool reads = store_.Check(&error);
+        if (const auto failing = store_.WriteFailure(); reads && failing) {
+            ServerResponse response = Text(503, "the records store cannot write: " + *failing + "\n");
+            response.logDetail = *failing;
+            respond(std::move(response));
+        } else if (reads) {
             respond(Text(200, "ok\n"));
         } else {
             ServerResponse response = Text(503, "the records store is not answering: " + error + "\n");

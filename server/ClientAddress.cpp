@@ -45,4 +45,18 @@ ClientAddress ClientAddress::FromSocketAddress(const sockaddr* address) {
     return client;
 }
 
+std::optional<ClientAddress> ClientAddress::FromText(const std::string& text) {
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    if (inet_pton(AF_INET, text.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        return FromSocketAddress(reinterpret_cast<const sockaddr*>(&v4));
+    }
+    if (inet_pton(AF_INET6, text.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        return FromSocketAddress(reinterpret_cast<const sockaddr*>(&v6));
+    }
+    return std::nullopt;
+}
+
 }  // namespace records

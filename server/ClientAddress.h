@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 struct sockaddr;
@@ -10,6 +11,8 @@ class ClientAddress {
 public:
     ClientAddress() = default;
     static ClientAddress FromSocketAddress(const sockaddr* address);
+    // "203.0.113.7" or "2001:db8::1"; nothing when the text is no address.
+    static std::optional<ClientAddress> FromText(const std::string& text);
 
     // "203.0.113.7" or "2001:db8::1"; "unknown" when the socket gave nothing.
     const std::string& Text() const { return text_; }

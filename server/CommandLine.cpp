@@ -8,6 +8,7 @@
 
 #include "AddressRange.h"
 #include "ListenAddress.h"
+#include "ReplayEndpoint.h"
 
 namespace records {
 namespace {
@@ -93,6 +94,18 @@ const std::map<std::string, Setter>& ValueFlags() {
              const auto n = ParseWhole(value, 0, 10000);
              if (!n) return "'" + value + "' is not a whole number from 0 to 10000";
              options.replay.queue = static_cast<std::size_t>(*n);
+             return {};
+         }},
+        {"--replay-per-address", [](ServerOptions& options, const std::string& value) -> std::string {
+             const auto n = ParseWhole(value, 0, 10000);
+             if (!n) return "'" + value + "' is not a whole number from 0 to 10000";
+             options.replay.perClient = static_cast<std::size_t>(*n);
+             return {};
+         }},
+        {"--replay-step", [](ServerOptions& options, const std::string& value) -> std::string {
+             if (float step = 0; !ReplayEndpoint::ParseStep(value, &step))
+                 return "'" + value + "' is not a step a game can take (0.0001 to 1)";
+             options.replayStep = value;
              return {};
          }},
         {"--replay-cpu", [](ServerOptions& options, const std::string& value) -> std::string {
@@ -191,8 +204,13 @@ std::string CommandLine::Usage() {
            "  --verify                      store a claimed score only up to the best a replay of that\n"
            "                                name's games reached (SQLite only)\n"
            "  --replay-workers N            recorded games played at once (default 1)\n"
-           "  --replay-queue N              recorded games waiting at most; more get 503 (default 16)\n"
-           "  --replay-cpu S                processor seconds one replay may use (default 20)\n"
+           "  --replay-queue N              recorded games waiting at most; more get 503 (default 16,\n"
+           "                                0 = replays off)\n"
+           "  --replay-per-address N        recorded games one address may have waiting; more get 429\n"
+           "                                (default 2, 0 = no limit)\n"
+           "  --replay-step S               the # dt a recorded game must carry (default 0.0166667)\n"
+           "  --replay-cpu S                processor seconds one replay may use at most; a game gets\n"
+           "                                1 s and 3 ms a second of its game time (default 20)\n"
            "  --quiet                       no access log on stderr\n"
            "  --help                        this text\n"
            "  --version                     the server's version\n";

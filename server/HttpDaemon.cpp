@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <exception>
+#include <optional>
 
 #include "ListenAddress.h"
 #include "PendingReply.h"
+#include "Utf8.h"
 
 namespace records {
 namespace {
@@ -47,6 +50,53 @@ std::uint64_t DeclaredLength(MHD_Connection* connection) {
     }
     return value;
 }
+
+struct HeaderCensus {
+    unsigned contentLengths = 0;
+    bool transferEncoding = false;
+    bool host = false;
+    bool spaceInName = false;
+};
+
+MHD_Result CountHeader(void* census, MHD_ValueKind, const char* key, const char*) {
+    auto* c = static_cast<HeaderCensus*>(census);
+    const std::string_view name = key ? key : "";
+    if (name.find_first_of(" \t") != std::string_view::npos) c->spaceInName = true;
+    auto is = [&](std::string_view header) {
+        return name.size() == header.size() && strncasecmp(name.data(), header.data(), header.size()) == 0;
+    };
+    if (is(MHD_HTTP_HEADER_CONTENT_LENGTH)) ++c->contentLengths;
+    if (is(MHD_HTTP_HEADER_TRANSFER_ENCODING)) c->transferEncoding = true;
+    if (is(MHD_HTTP_HEADER_HOST)) c->host = true;
+    return MHD_YES;
+}
+
+// Why a request's framing or headers cannot be trusted: two parsers (a proxy
+// in front and this server) could read a different request out of it, and
+// serve the one the proxy never saw. Empty when it can.
+std::string FramingProblem(MHD_Connection* connection, const char* version) {
+    HeaderCensus census;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &CountHeader, &census);
+    if (census.spaceInName) return "a header name with white space before its colon";
+    if (census.contentLengths > 1) return "Content-Length given more than once";
+    if (census.contentLengths > 0 && census.transferEncoding) return "both Transfer-Encoding and Content-Length";
+    if (version && std::string_view(version) == MHD_HTTP_VERSION_1_1 && !census.host) return "HTTP/1.1 without Host";
+    return {};
+}
+
+ServerResponse BadFraming(const std::string& why) {
+    ServerResponse response;
+    response.status = 400;
+    response.body = "bad request: " + why + "\n";
+    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    response.logDetail = why;
+    response.closeConnection = true;
+    return response;
+}
+
+// A refusal's text beyond this is cut: whatever a handler quotes of the
+// request, an answer stays small.
+constexpr std::size_t kRefusalBytes = 1024;
 
 const char* DescribeEnd(MHD_RequestTerminationCode reason) {
     switch (reason) {
@@ -102,14 +152,19 @@ struct HttpDaemon::Exchange {
     std::string method;
     ClientAddress client;
     SteadyClock::time_point started = SteadyClock::now();
+    std::chrono::system_clock::time_point when = std::chrono::system_clock::now();
     unsigned status = 0;
     std::string logName;
     std::string logDetail;
+    std::optional<std::int64_t> logPoints;
     bool headersSeen = false;
     bool hasBody = false;
     bool keepsBody = false;
     std::string body;
     bool bodyTooLarge = false;
+    std::optional<ClientAddress> forwardedFor;
+    // Answered with this instead of the handler's answer.
+    std::optional<ServerResponse> refusal;
     bool answered = false;  // the handler ran: counted in inFlight_ until completed
     bool queued = false;    // the answer is with the library
     std::shared_ptr<PendingReply> reply;
@@ -274,7 +329,7 @@ void* HttpDaemon::OnRequestLine(void*, const char* uri, MHD_Connection* connecti
 }
 
 MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const char*,
-                                 const char* method, const char*, const char* uploadData,
+                                 const char* method, const char* version, const char* uploadData,
                                  std::size_t* uploadSize, void** context) {
     auto* exchange = static_cast<Exchange*>(*context);
     if (!exchange) {
@@ -293,6 +348,14 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
     if (!exchange->headersSeen) {
         exchange->headersSeen = true;
         daemon->HeadersArrived(connection);
+        if (const std::string problem = FramingProblem(connection, version); !problem.empty()) {
+            exchange->refusal = BadFraming(problem);
+            return daemon->Answer(connection, *exchange, method);
+        }
+        if (exchange->client.IsLoopback()) {
+            if (const char* real = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP"))
+                exchange->forwardedFor = ClientAddress::FromText(real);
+        }
         exchange->hasBody = HasBody(connection);
         const std::string_view path = std::string_view(exchange->target).substr(0, exchange->target.find('?'));
         exchange->keepsBody = std::find(daemon->config_.bodyPaths.begin(), daemon->config_.bodyPaths.end(), path) !=
@@ -338,6 +401,7 @@ MHD_Result HttpDaemon::Answer(MHD_Connection* connection, Exchange& exchange, co
     // A keep-alive client asking again after the stop has swept the waiting
     // requests: a suspension now could outlive the library.
     if (closing) exchange.reply->Deliver(Stopping());
+    else if (exchange.refusal) exchange.reply->Deliver(std::move(*exchange.refusal));
     else Dispatch(exchange);
     return Collect(connection, exchange);
 }
@@ -347,6 +411,7 @@ void HttpDaemon::Dispatch(Exchange& exchange) {
     request.method = exchange.method;
     request.target = exchange.target;
     request.client = exchange.client;
+    request.forwardedFor = exchange.forwardedFor;
     request.hasBody = exchange.hasBody && !exchange.keepsBody;
     request.body = std::move(exchange.body);
     request.bodyTooLarge = exchange.bodyTooLarge;
@@ -370,17 +435,24 @@ MHD_Result HttpDaemon::Collect(MHD_Connection* connection, Exchange& exchange) {
     exchange.status = response->status;
     exchange.logName = response->logName;
     exchange.logDetail = response->logDetail;
+    exchange.logPoints = response->logPoints;
     return Queue(connection, *response);
 }
 
 MHD_Result HttpDaemon::Queue(MHD_Connection* connection, const ServerResponse& response) {
-    MHD_Response* reply = MHD_create_response_from_buffer(
-        response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
+    std::string cut;
+    const std::string* body = &response.body;
+    if (response.status >= 400 && response.body.size() > kRefusalBytes) {
+        cut = utf8::Cut(response.body, kRefusalBytes) + "\n";
+        body = &cut;
+    }
+    MHD_Response* reply =
+        MHD_create_response_from_buffer(body->size(), const_cast<char*>(body->data()), MHD_RESPMEM_MUST_COPY);
     if (!reply) return MHD_NO;
     for (const auto& [header, value] : response.headers)
         MHD_add_response_header(reply, header.c_str(), value.c_str());
     // While stopping, tell keep-alive clients not to send another request here.
-    if (draining_) MHD_add_response_header(reply, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (draining_ || response.closeConnection) MHD_add_response_header(reply, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, response.status, reply);
     MHD_destroy_response(reply);
     return queued;
@@ -400,6 +472,8 @@ void HttpDaemon::OnCompleted(void* self, MHD_Connection* connection, void** cont
 void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason, bool headersLate) {
     if (log_.Enabled()) {
         AccessLogEntry entry;
+        entry.when = exchange->when;
+        entry.points = exchange->logPoints;
         entry.client = exchange->client.Text();
         entry.method = exchange->method;
         entry.path = exchange->target.substr(0, exchange->target.find('?'));

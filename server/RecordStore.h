@@ -63,6 +63,9 @@ public:
         std::vector<RankedEntry> top;
         return Best(1, &top, error);
     }
+    // Why the last write failed, while no write has succeeded since (a full
+    // disk, a file turned read-only): reads may still answer meanwhile.
+    virtual std::optional<std::string> WriteFailure() const { return std::nullopt; }
     // Bytes of the write-ahead log beside the table, for a store that keeps one.
     virtual std::optional<std::uint64_t> LogBytes() const { return std::nullopt; }
     virtual StoreFigures Figures() const { return {}; }

@@ -35,17 +35,19 @@ std::string Body(const std::vector<RankedEntry>& best) {
     return lastBody;
 }
 
-ServerResponse Answer(const RankOutcome& outcome, const std::string& name) {
+ServerResponse Answer(const RankOutcome& outcome, const std::string& name, std::int64_t claimed) {
     if (!outcome.stored) {
         ServerResponse response = Text(503, "the records table is unavailable, try again later\n");
         response.headers.emplace_back("Retry-After", "1");
         response.logName = name;
+        response.logPoints = claimed;
         response.logDetail = outcome.error;
         return response;
     }
     ServerResponse response = Text(200, Body(outcome.best));
     response.headers.emplace_back("Cache-Control", "no-store");
     response.logName = name;
+    response.logPoints = claimed;
     return response;
 }
 
@@ -92,14 +94,14 @@ void RecordsEndpoint::Submit(std::string_view rawQuery, Responder respond) {
         std::int64_t verified = 0;
         RankOutcome outcome;
         if (!verified_->Best(name, &verified, &outcome.error)) {
-            respond(Answer(outcome, name));
+            respond(Answer(outcome, name, points));
             return;
         }
         if (points > verified) {
             // No replay reached this score: the player gets the table, the
             // table does not get the claim.
             outcome.stored = store_.Best(kTableSize, &outcome.best, &outcome.error);
-            ServerResponse response = Answer(outcome, name);
+            ServerResponse response = Answer(outcome, name, points);
             if (outcome.stored) response.logDetail = "claim above the verified best " + std::to_string(verified);
             respond(std::move(response));
             return;
@@ -109,8 +111,9 @@ void RecordsEndpoint::Submit(std::string_view rawQuery, Responder respond) {
     // so it holds only what it needs.
     std::string logName = name;
     store_.SubmitAndRankLater(std::move(name), points, kTableSize,
-                              [logName = std::move(logName), respond = std::move(respond)](RankOutcome outcome) {
-                                  respond(Answer(outcome, logName));
+                              [logName = std::move(logName), claimed = points,
+                               respond = std::move(respond)](RankOutcome outcome) {
+                                  respond(Answer(outcome, logName, claimed));
                               });
 }
 

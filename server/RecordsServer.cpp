@@ -66,7 +66,8 @@ bool RecordsServer::Start(std::string* error) {
             return false;
         }
         verifier_ = std::make_unique<ReplayVerifier>(*options_.player, options_.replay);
-        replays_ = std::make_unique<ReplayEndpoint>(*options_.player, *verifier_, *verified_, *store_);
+        replays_ = std::make_unique<ReplayEndpoint>(*options_.player, *verifier_, *verified_, *store_,
+                                                    options_.replayStep);
     }
     endpoint_ = std::make_unique<RecordsEndpoint>(*store_, options_.verify ? verified_.get() : nullptr);
     metrics_ = std::make_unique<ServerMetrics>();
@@ -104,6 +105,10 @@ bool RecordsServer::CheckOptions(std::string* error) const {
     if (options_.maxConnections == 0) return fail("the server needs at least one connection");
     if (!options_.adminAllow.empty() && !AddressRange::ParseList(options_.adminAllow, error)) return false;
     if (options_.verify && !options_.player) return fail("--verify needs the game's replay");
+    if (options_.verify && options_.replay.queue == 0)
+        return fail("--verify needs recorded games played, and --replay-queue 0 turns them off");
+    if (float step = 0; !ReplayEndpoint::ParseStep(options_.replayStep, &step))
+        return fail("'" + options_.replayStep + "' is not a step a game can take (0.0001 to 1)");
     // Verified scores live beside a SQLite table for now.
     if (options_.verify && !options_.postgres.empty())
         return fail("--verify keeps its verified scores beside a SQLite table (--db), not with --postgres");
@@ -182,6 +187,8 @@ void RecordsServer::Route(const ServerRequest& request, Responder respond) {
 }
 
 uint16_t RecordsServer::Port() const { return daemon_ ? daemon_->Port() : 0; }
+
+bool RecordsServer::PlaysReplays() const { return replays_ && !verifier_->Off(); }
 
 bool RecordsServer::Running() const { return daemon_ != nullptr; }
 

@@ -55,6 +55,8 @@ struct ServerOptions {
     // The game's replay, for POST /emberkeep/replay; null: no such page.
     const ReplayPlayer* player = nullptr;
     ReplayLimits replay;
+    // The `# dt` every recorded game must carry (as `# dt` writes it).
+    std::string replayStep = "0.0166667";
     // Claimed scores are stored only up to the verified best a replay of
     // the name's games reached (needs a player).
     bool verify = false;
@@ -78,6 +80,9 @@ public:
     void Stop();
 
     bool Running() const;
+    // POST /emberkeep/replay plays recorded games (a store that keeps
+    // verified scores, a replay, and a queue that is not 0).
+    bool PlaysReplays() const;
     // Connections held open now (tests wait on it rather than sleep).
     unsigned OpenConnections() const;
     // "http://127.0.0.1:PORT" or "https://...", for logs and the game.

@@ -1,9 +1,15 @@
 #include "ReplayEndpoint.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "NameRules.h"
 #include "RecordStore.h"
 #include "ReplayVerifier.h"
 #include "SubmissionParser.h"
+#include "Utf8.h"
 #include "VerifiedScores.h"
 
 namespace records {
@@ -25,17 +31,51 @@ ServerResponse Busy(std::string why) {
     return response;
 }
 
+std::string Quote(std::string_view text) { return "'" + utf8::Cut(text, ReplayEndpoint::kQuotedBytes) + "'"; }
+
+std::string Seconds(double seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.0f", std::floor(seconds));
+    return buffer;
+}
+
+// A step to six significant digits, as the game's --dt default is written:
+// the game itself steps by that text read as a float, and by 1/60 when run
+// with no command line, and both are the same step at this precision.
+std::string StepText(float step) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(step));
+    return buffer;
+}
+
 }  // namespace
 
 ReplayEndpoint::ReplayEndpoint(const ReplayPlayer& player, ReplayVerifier& verifier, VerifiedScores& verified,
-                               RecordStore& store)
-    : player_(player), verifier_(verifier), verified_(verified), store_(store) {}
+                               RecordStore& store, std::string step)
+    : player_(player), verifier_(verifier), verified_(verified), store_(store), stepText_(std::move(step)) {
+    if (!ParseStep(stepText_, &step_)) ParseStep(stepText_ = kDefaultStep, &step_);
+}
+
+bool ReplayEndpoint::ParseStep(const std::string& text, float* step) {
+    // Read as the game reads its `# dt` line, so the same text is the same step.
+    if (text.empty() || text.find_first_not_of("0123456789.-+eE") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0.0001f || value > 1) return false;
+    *step = value;
+    return true;
+}
 
 void ReplayEndpoint::Handle(const ServerRequest& request, Responder respond) {
     if (request.method != "POST") {
         ServerResponse response = Text(405, "a recorded game is sent here with POST");
         response.headers.emplace_back("Allow", "POST");
         respond(std::move(response));
+        return;
+    }
+    if (verifier_.Off()) {
+        respond(Text(404, "this records table plays no recorded games: replays are off (--replay-queue 0)"));
         return;
     }
     if (request.bodyTooLarge || request.body.size() > kMaxBodyBytes) {
@@ -45,16 +85,30 @@ void ReplayEndpoint::Handle(const ServerRequest& request, Responder respond) {
     RecordedGame game;
     std::string error;
     if (!player_.Read(request.body, &game, &error)) {
-        respond(Text(400, error));
+        // The reason may quote the line it could not read, which the sender chose.
+        respond(Text(400, utf8::Cut(error, 2 * kQuotedBytes)));
         return;
     }
     if (game.build != player_.Build()) {
-        respond(Text(409, "the game was recorded by build '" + game.build + "'; this server plays build '" +
-                              player_.Build() + "'"));
+        respond(Text(409, "the game was recorded by build " + Quote(game.build) + "; this server plays build " +
+                              Quote(player_.Build())));
+        return;
+    }
+    if (StepText(game.step) != StepText(step_)) {
+        respond(Text(400, "the recorded game steps by # dt " + StepText(game.step) +
+                              "; this table plays games recorded at # dt " + stepText_));
         return;
     }
     if (game.seconds > kMaxGameSeconds) {
         respond(Text(400, "the recorded game is longer than an hour of game time"));
+        return;
+    }
+    const auto budget = verifier_.Limits().BudgetFor(game.seconds);
+    if (!budget) {
+        respond(Text(400, "the recorded game lasts " + Seconds(game.seconds) +
+                              " s of game time; this server plays games of at most " +
+                              Seconds(verifier_.Limits().LongestGameSeconds()) + " s (--replay-cpu " +
+                              std::to_string(verifier_.Limits().cpu.count()) + ")"));
         return;
     }
     const std::string name(names::Trim(game.name));
@@ -78,10 +132,26 @@ void ReplayEndpoint::Handle(const ServerRequest& request, Responder respond) {
         }
         ServerResponse response = Text(200, "verified_" + std::to_string(outcome.points));
         response.logName = name;
+        response.logPoints = outcome.points;
         respond(std::move(response));
     };
-    if (!verifier_.Enqueue(request.body, std::move(answer)))
-        respond(Busy("too many recorded games are waiting to be played; try again later"));
+    // Behind a proxy on this host every player comes from loopback: the
+    // proxy says whom it forwards for.
+    const ClientAddress& client = request.forwardedFor ? *request.forwardedFor : request.client;
+    switch (verifier_.Enqueue(request.body, client.LimitKey(), *budget, std::move(answer))) {
+        case ReplayVerifier::Admission::Queued: break;
+        case ReplayVerifier::Admission::QueueFull:
+            respond(Busy("too many recorded games are waiting to be played; try again later"));
+            break;
+        case ReplayVerifier::Admission::ClientFull: {
+            ServerResponse response = Text(429, "this address already has " +
+                                                    std::to_string(verifier_.Limits().perClient) +
+                                                    " recorded games waiting; send the next once one is answered");
+            response.headers.emplace_back("Retry-After", "5");
+            respond(std::move(response));
+            break;
+        }
+    }
 }
 
 }  // namespace records

@@ -9,6 +9,7 @@ struct RecordedGame {
     std::string name;    // the player's name when the recording began
     std::string build;   // the build that recorded it
     double seconds = 0;  // game time from start to its final quit
+    float step = 0;      // its header's `# dt`: the game time of one step
 };
 
 // The game's own replay, handed to the records table so that it can check a

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -51,7 +52,13 @@ std::uint64_t MappedBytes() {
 
 // In the child, before anything of the game runs: the replay can reach
 // nothing but its result pipe.
-void SealChild(int resultFd, int nullFd, const ReplayLimits& limits, std::uint64_t addressSpace) {
+void SealChild(int resultFd, int nullFd, std::chrono::milliseconds cpuBudget, std::uint64_t addressSpace,
+               pid_t server) {
+    // Killed with the server, whatever kills the server (even SIGKILL,
+    // which leaves the server no time to kill its children); a server gone
+    // before this took hold is caught by the check after it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (getppid() != server) _exit(1);
     // A group of its own, so that the kill reaches whatever it might start.
     setpgid(0, 0);
     sigset_t all;
@@ -64,7 +71,8 @@ void SealChild(int resultFd, int nullFd, const ReplayLimits& limits, std::uint64
     dup2(nullFd, 2);
     dup2(resultFd, kResultFd);
     close_range(kResultFd + 1, ~0U, 0);
-    const auto cpu = static_cast<rlim_t>(limits.cpu.count());
+    // Whole seconds: what the budget asks, rounded up.
+    const auto cpu = static_cast<rlim_t>(std::max<std::int64_t>(1, (cpuBudget.count() + 999) / 1000));
     Limit(RLIMIT_CPU, cpu, cpu + 1);
     if (kLimitAddressSpace) Limit(RLIMIT_AS, addressSpace, addressSpace);
     Limit(RLIMIT_FSIZE, 0, 0);
@@ -157,6 +165,19 @@ ReplayOutcome FromLine(const std::string& line) {
 
 }  // namespace
 
+std::optional<std::chrono::milliseconds> ReplayLimits::BudgetFor(double gameSeconds) const {
+    const double micros = static_cast<double>(cpuPerGameSecond.count()) * std::max(0.0, gameSeconds);
+    const double total = static_cast<double>(cpuBase.count()) + micros / 1000.0;
+    if (!(total <= static_cast<double>(std::chrono::milliseconds(cpu).count()))) return std::nullopt;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(total)));
+}
+
+double ReplayLimits::LongestGameSeconds() const {
+    const auto left = std::chrono::milliseconds(cpu) - cpuBase;
+    if (left.count() <= 0 || cpuPerGameSecond.count() <= 0) return 0;
+    return static_cast<double>(left.count()) * 1000.0 / static_cast<double>(cpuPerGameSecond.count());
+}
+
 ReplayVerifier::ReplayVerifier(const ReplayPlayer& player, ReplayLimits limits)
     : player_(player), limits_(limits) {
     const unsigned count = limits_.workers == 0 ? 1 : limits_.workers;
@@ -179,14 +200,18 @@ ReplayVerifier::~ReplayVerifier() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-bool ReplayVerifier::Enqueue(std::string text, Done done) {
+ReplayVerifier::Admission ReplayVerifier::Enqueue(std::string text, std::string client, std::chrono::milliseconds budget,
+                                               Done done) {
     {
         std::lock_guard lock(mutex_);
-        if (closing_ || queue_.size() >= limits_.queue) return false;
-        queue_.push_back({std::move(text), std::move(done)});
+        if (closing_ || queue_.size() >= limits_.queue) return Admission::QueueFull;
+        std::size_t& mine = perClient_[client];
+        if (limits_.perClient > 0 && mine >= limits_.perClient) return Admission::ClientFull;
+        ++mine;
+        queue_.push_back({std::move(text), std::move(client), budget, std::move(done)});
     }
     wake_.notify_one();
-    return true;
+    return Admission::Queued;
 }
 
 std::size_t ReplayVerifier::Playing() const {
@@ -209,12 +234,19 @@ void ReplayVerifier::Work() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        job.done(Play(job.text));
+        ReplayOutcome outcome = Play(job);
+        {
+            // The client may send its next one as soon as it has this answer.
+            std::lock_guard lock(mutex_);
+            if (const auto found = perClient_.find(job.client); found != perClient_.end() && --found->second == 0)
+                perClient_.erase(found);
+        }
+        job.done(std::move(outcome));
     }
 }
 
-ReplayOutcome ReplayVerifier::Play(const std::string& text) {
-    ReplayOutcome outcome = PlayInChild(text, [this](int child, bool started) {
+ReplayOutcome ReplayVerifier::Play(const Job& job) {
+    ReplayOutcome outcome = PlayInChild(job.text, [this](int child, bool started) {
         std::lock_guard lock(mutex_);
         if (!started) {
             running_.erase(std::remove(running_.begin(), running_.end(), child), running_.end());
@@ -223,14 +255,17 @@ ReplayOutcome ReplayVerifier::Play(const std::string& text) {
         } else {
             running_.push_back(child);
         }
-    });
+    }, job.budget);
     std::lock_guard lock(mutex_);
     // Killed by the stop, not by its own limits.
     if (closing_ && !outcome.ok) return NotNow("the records server is stopping");
     return outcome;
 }
 
-ReplayOutcome ReplayVerifier::PlayInChild(const std::string& text, const std::function<void(int, bool)>& track) const {
+ReplayOutcome ReplayVerifier::PlayInChild(const std::string& text, const std::function<void(int, bool)>& track,
+                                          std::optional<std::chrono::milliseconds> budget) const {
+    const std::chrono::milliseconds cpu = budget ? *budget : std::chrono::milliseconds(limits_.cpu);
+    const std::chrono::milliseconds wall = budget ? 3 * *budget : std::chrono::milliseconds(limits_.wall);
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return NotNow(std::string("cannot start a replay: ") + std::strerror(errno));
     const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -241,10 +276,11 @@ ReplayOutcome ReplayVerifier::PlayInChild(const std::string& text, const std::fu
         return NotNow(std::string("cannot start a replay: ") + std::strerror(openError));
     }
     const std::uint64_t addressSpace = MappedBytes() + limits_.memoryBytes;
-    const auto deadline = SteadyClock::now() + limits_.wall;
+    const auto deadline = SteadyClock::now() + wall;
+    const pid_t server = getpid();
     const pid_t child = fork();
     if (child == 0) {
-        SealChild(pipeFds[1], nullFd, limits_, addressSpace);
+        SealChild(pipeFds[1], nullFd, cpu, addressSpace, server);
         RunChild(player_, text);
     }
     const int forkError = errno;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,10 @@ struct ServerRequest {
     std::string method;
     std::string target;  // "/path?query", raw
     ClientAddress client;
+    // The address a proxy on this host says it forwards for (its X-Real-IP
+    // header); read only from loopback peers, since anyone else could claim
+    // any address.
+    std::optional<ClientAddress> forwardedFor;
     bool hasBody = false;
     // The body, kept only for a page that takes one and only up to the
     // daemon's limit; bodyTooLarge says the rest was dropped.
@@ -28,6 +34,10 @@ struct ServerResponse {
     // For the access log line: the player's name, and why it was refused.
     std::string logName;
     std::string logDetail;
+    std::optional<std::int64_t> logPoints;  // claimed, or reached by a replay
+    // Close the connection once this is sent: the request's framing could
+    // not be trusted, so nothing after it on the connection can be either.
+    bool closeConnection = false;
 };
 
 // Hands a request its answer. Called once, from any thread, now or later:

@@ -20,10 +20,17 @@ void Header(std::string* out, const char* name, const char* type, const char* he
     *out += std::string("# TYPE ") + name + ' ' + type + '\n';
 }
 
+// Microseconds as seconds, every digit kept: a sum of millions of requests
+// printed to six significant digits would stop moving between scrapes.
 std::string Seconds(std::int64_t micros) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(micros) / 1e6);
-    return buffer;
+    const bool negative = micros < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(micros) : static_cast<std::uint64_t>(micros);
+    std::string text = (negative ? "-" : "") + std::to_string(magnitude / 1000000);
+    std::string fraction = std::to_string(magnitude % 1000000);
+    fraction.insert(0, 6 - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) text += "." + fraction;
+    return text;
 }
 
 }  // namespace

@@ -191,9 +191,11 @@ void SqliteRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
     std::string error;
     if (!WriteAll(batch, &best, &error)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        NoteWrite(error);
         for (auto& submission : batch) Refuse(submission, error);
         return;
     }
+    NoteWrite(std::nullopt);
     // What is kept in memory changes before anyone hears of the commit, so a
     // client's next request sees at least what its answer showed.
     committedBest_ = std::move(best);
@@ -219,6 +221,7 @@ bool SqliteRecordStore::Begin(std::vector<QueuedSubmission>& batch) {
         if ((rc & 0xFF) != SQLITE_BUSY) {
             std::string error;
             Fail("cannot start writing the records table", &error);
+            NoteWrite(error);
             for (auto& submission : batch) Refuse(submission, error);
             batch.clear();
             return false;
@@ -279,6 +282,16 @@ std::optional<std::uint64_t> SqliteRecordStore::LogBytes() const {
     struct stat info {};
     if (::stat((path_ + "-wal").c_str(), &info) != 0) return 0;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+void SqliteRecordStore::NoteWrite(std::optional<std::string> failure) {
+    std::lock_guard lock(writeFailureMutex_);
+    writeFailure_ = std::move(failure);
+}
+
+std::optional<std::string> SqliteRecordStore::WriteFailure() const {
+    std::lock_guard lock(writeFailureMutex_);
+    return writeFailure_;
 }
 
 StoreFigures SqliteRecordStore::Figures() const {

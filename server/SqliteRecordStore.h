@@ -69,6 +69,7 @@ public:
                             RankCallback done) override;
     std::optional<std::uint64_t> LogBytes() const override;
     StoreFigures Figures() const override;
+    std::optional<std::string> WriteFailure() const override;
     void Close() override;
 
 private:
@@ -103,6 +104,10 @@ private:
     std::unique_ptr<StoredBests> bests_;
     BestRows committedBest_{kKeptRows};  // the writer's, once open
     std::mutex rankingMutex_;
+    // The writer's last failure, cleared by its next commit.
+    mutable std::mutex writeFailureMutex_;
+    std::optional<std::string> writeFailure_;
+    void NoteWrite(std::optional<std::string> failure);
     std::shared_ptr<const std::vector<RankedEntry>> ranking_;  // what readers answer with
     std::unique_ptr<SqliteReaderPool> readers_;
     std::unique_ptr<SqliteCheckpointer> checkpointer_;

@@ -52,4 +52,12 @@ bool IsControl(char32_t codePoint) {
     return codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint <= 0x9F);
 }
 
+std::string Cut(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    // Back to the start of a character, so the cut does not leave half of one.
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...[cut from " + std::to_string(text.size()) + " bytes]";
+}
+
 }  // namespace records::utf8

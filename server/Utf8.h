@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::optional<DecodedCodePoint> DecodeAt(std::string_view text, std::size_t offs
 
 // All code points of text, or nothing if any byte sequence is not valid UTF-8.
 std::optional<std::vector<char32_t>> Decode(std::string_view text);
+
+// text cut to at most maxBytes, at the start of a character, followed by
+// "...[cut from N bytes]" when anything was cut; as it is otherwise.
+std::string Cut(std::string_view text, std::size_t maxBytes);
 
 // C0 controls, DEL and C1 controls: never part of a name the table can show.
 bool IsControl(char32_t codePoint);

@@ -16,6 +16,9 @@ sigset_t StopSignals() {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    // The hang-up an operator's log rotation sends: the access log is
+    // stderr, which the service manager owns, so there is nothing to reopen.
+    sigaddset(&signals, SIGHUP);
     return signals;
 }
 
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
     }
     std::printf("emberkeep-records: listening on %s (%s)\n", server.BaseUrl().c_str(),
                 DescribeStore(parsed.options).c_str());
+    if (options.replay.queue == 0)
+        std::printf("emberkeep-records: replays off (--replay-queue 0): POST /emberkeep/replay is refused\n");
     std::fflush(stdout);
     if (systemd.Enabled()) {
         std::string why;
@@ -65,7 +70,8 @@ int main(int argc, char** argv) {
     }
 
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP)
+        std::fprintf(stderr, "emberkeep-records: SIGHUP ignored (the access log is stderr: nothing to reopen)\n");
     std::fprintf(stderr, "emberkeep-records: %s, finishing requests in flight\n",
                  signal == SIGINT ? "interrupted" : "terminated");
     if (systemd.Enabled()) systemd.Send("STOPPING=1");

@@ -16,6 +16,7 @@ bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game
         return false;
     }
     game->build = parsed.version + " " + parsed.build;
+    game->step = parsed.header.dt;
     game->name.clear();
     for (const auto& [key, value] : parsed.settings) {
         if (key != Prefs::nombre) continue;

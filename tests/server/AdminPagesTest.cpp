@@ -5,6 +5,7 @@
 
 #include "AddressRange.h"
 #include "ClientAddress.h"
+#include "ServerMetrics.h"
 #include "TestServer.h"
 
 #include <arpa/inet.h>
@@ -179,6 +180,17 @@ TEST(AdminPages, BadAllowListIsAUsageError) {
     std::string error;
     EXPECT_FALSE(server.Start(&error));
     EXPECT_NE(error.find("10.0.0.0/40"), std::string::npos) << error;
+}
+
+TEST(Metrics, SumsKeepEveryMicrosecond) {
+    // Printed to six significant digits, a sum of millions of requests
+    // stops moving between two scrapes.
+    records::ServerMetrics metrics;
+    metrics.Count(records::ServerMetrics::Route::Records, 200, std::chrono::microseconds(123456789));
+    metrics.Count(records::ServerMetrics::Route::Records, 200, std::chrono::microseconds(12));
+    const std::string text = metrics.Render({});
+    EXPECT_NE(text.find("\nemberkeep_records_request_duration_seconds_sum 123.456801\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nemberkeep_records_request_duration_seconds_count 2\n"), std::string::npos) << text;
 }
 
 }  // namespace

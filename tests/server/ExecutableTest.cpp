@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "ChildProcess.h"
@@ -158,9 +159,12 @@ TEST_F(Executable, AccessLogHasOneEscapedLinePerRequest) {
 
     std::vector<std::string> access;
     std::istringstream log(ReadAll(dir_.File("stderr.log")));
+    // Each line starts with the time its request came, in UTC.
+    const std::regex stamped(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 .*)");
     for (std::string entry; std::getline(log, entry);)
-        if (entry.rfind("127.0.0.1 ", 0) == 0) access.push_back(entry);
+        if (std::regex_match(entry, stamped)) access.push_back(entry);
     ASSERT_EQ(access.size(), 3u) << ReadAll(dir_.File("stderr.log"));
+    EXPECT_NE(access[0].find(" points=10"), std::string::npos) << access[0];
     EXPECT_NE(access[0].find("GET /emberkeep/consultar.php 200 "), std::string::npos) << access[0];
     EXPECT_NE(access[0].find("name=\"Jos\xC3\xA9 \\\"Q\\\"\""), std::string::npos) << access[0];
     EXPECT_NE(access[1].find(" 400 "), std::string::npos) << access[1];
@@ -183,6 +187,69 @@ TEST_F(Executable, QuietMeansNoAccessLog) {
     child.Signal(SIGTERM);
     ASSERT_EQ(child.Wait(10s), std::optional<int>(0));
     EXPECT_EQ(ReadAll(dir_.File("stderr.log")).find("127.0.0.1 GET"), std::string::npos);
+}
+
+TEST_F(Executable, AHangUpIsIgnoredAndReplaysOffAreSaid) {
+    ChildProcess child;
+    ChildProcess::Launch launch;
+    launch.argv = {EK_RECORDS_SERVER_BIN, "--listen", "127.0.0.1:0", "--db", dir_.File("r.db"), "--replay-queue", "0"};
+    launch.captureStdout = true;
+    launch.outputFile = dir_.File("stderr.log");
+    std::string error;
+    ASSERT_TRUE(child.Start(launch, &error)) << error;
+    const auto line = child.ReadLine(10s);
+    ASSERT_TRUE(line.has_value());
+    const std::string base = line->substr(line->find("http://"), line->find(" (") - line->find("http://"));
+    const auto off = child.ReadLine(10s);
+    ASSERT_TRUE(off.has_value());
+    EXPECT_NE(off->find("replays off (--replay-queue 0)"), std::string::npos) << *off;
+
+    // What log rotation sends: the server carries on.
+    child.Signal(SIGHUP);
+    TestHttpClient client;
+    EXPECT_EQ(client.Get(TestHttpClient::SubmitUrl(base, "Ana", "1")).status, 200);
+    EXPECT_EQ(child.Wait(200ms), std::nullopt) << "stopped by SIGHUP";
+    const HttpReply replay = client.Send("POST", base + "/emberkeep/replay", "# emberkeep recorded game\n");
+    EXPECT_EQ(replay.status, 404);
+    EXPECT_NE(replay.body.find("replays are off"), std::string::npos) << replay.body;
+    child.Signal(SIGTERM);
+    ASSERT_EQ(child.Wait(10s), std::optional<int>(0));
+    EXPECT_NE(ReadAll(dir_.File("stderr.log")).find("SIGHUP ignored"), std::string::npos);
+}
+
+TEST_F(Executable, HealthSaysSoWhileWritesFail) {
+    // A disk that fills up: past 256 blocks every file the server grows is
+    // refused (the size limit stands in for the full disk; its signal is
+    // ignored, so a write fails as it would with ENOSPC).
+    ChildProcess child;
+    ChildProcess::Launch launch;
+    launch.argv = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 256; exec \"$0\" \"$@\"", EK_RECORDS_SERVER_BIN,
+                   "--listen", "127.0.0.1:0", "--db", dir_.File("r.db"), "--quiet"};
+    launch.captureStdout = true;
+    launch.outputFile = dir_.File("stderr.log");
+    std::string error;
+    ASSERT_TRUE(child.Start(launch, &error)) << error;
+    const auto line = child.ReadLine(10s);
+    ASSERT_TRUE(line.has_value());
+    const std::string base = line->substr(line->find("http://"), line->find(" (") - line->find("http://"));
+    TestHttpClient client;
+    EXPECT_EQ(client.Get(base + "/healthz").status, 200);
+    long status = 200;
+    int sent = 0;
+    for (int i = 0; i < 40000 && status == 200; ++i, ++sent) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%014d", i);
+        status = client.Get(TestHttpClient::SubmitUrl(base, name, "5")).status;
+    }
+    ASSERT_EQ(status, 503) << "the table never filled its 256 blocks";
+    ASSERT_GT(sent, 1) << "writes failed from the start";
+    const HttpReply health = client.Get(base + "/healthz");
+    EXPECT_EQ(health.status, 503) << health.body;
+    EXPECT_NE(health.body.find("cannot write"), std::string::npos) << health.body;
+    // Reads still answer meanwhile.
+    EXPECT_EQ(client.Get(TestHttpClient::SubmitUrl(base, "p00000000000000", "1")).status, 200);
+    child.Signal(SIGTERM);
+    EXPECT_TRUE(child.Wait(10s).has_value());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Recorded games sent to the records server: it plays each again and enters
 // the score the replay reached, never a score anyone claims.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -8,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -244,6 +247,14 @@ TEST_F(ReplayServer, RecordingsThatCannotBePlayedAreRefusedWithTheirReason) {
                     return true;
                 }),
          400, "longer than an hour"},
+        // The steering turns so much a step: a small step steers faster.
+        {"a smaller step", WithHeaderLine(text, "dt", "0.0001"), 400,
+         "steps by # dt 0.0001; this table plays games recorded at # dt 0.0166667"},
+        {"a larger step", WithHeaderLine(text, "dt", "0.05"), 400, "# dt 0.05;"},
+        // What the sender chose is quoted only in part.
+        {"a megabyte of bytes no line holds", std::string((1 << 20) - 16, '\xFF'), 400, "not a recorded game"},
+        {"a build name of 500 KB", WithHeaderLine(text, "build", std::string(500 * 1000, 'b')), 409,
+         "...[cut from 500006 bytes]'"},
     };
     TestServer server;
     StartServer(server, true);
@@ -253,6 +264,7 @@ TEST_F(ReplayServer, RecordingsThatCannotBePlayedAreRefusedWithTheirReason) {
         EXPECT_EQ(reply.status, c.status);
         EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
         EXPECT_EQ(reply.body.find('\n'), reply.body.size() - 1) << "not one line: " << reply.body;
+        EXPECT_LT(reply.body.size(), 600u) << reply.body.substr(0, 600);
     }
     // The other build's refusal names this server's build too.
     const HttpReply other = Post(server, cases[2].body);
@@ -306,12 +318,13 @@ TEST_F(ReplayServer, AConnectionServesTheNextRequestAfterARecordingsBody) {
 class FakePlayer : public records::ReplayPlayer {
 public:
     using Play_ = std::function<bool(std::int64_t*, std::string*)>;
-    explicit FakePlayer(Play_ play) : play_(std::move(play)) {}
+    explicit FakePlayer(Play_ play, double seconds = 0) : play_(std::move(play)), seconds_(seconds) {}
     std::string Build() const override { return "test build"; }
     bool Read(const std::string&, records::RecordedGame* game, std::string*) const override {
         game->name = "Ana";
         game->build = Build();
-        game->seconds = 60;
+        game->seconds = seconds_;
+        game->step = 0.0166667f;
         return true;
     }
     bool Play(const std::string&, std::int64_t* points, std::string* error) const override {
@@ -320,6 +333,7 @@ public:
 
 private:
     Play_ play_;
+    double seconds_;
 };
 
 bool Spin(std::int64_t*, std::string*) {
@@ -412,10 +426,98 @@ TEST(ReplayLimits, AReplayReachesNothingAndIsStoppedByItsLimits) {
     EXPECT_NE(access("/tmp/emberkeep-replay-escape", F_OK), 0) << "a replay created a file";
 }
 
+// Whether the process is gone (or a zombie nobody has reaped yet).
+bool Gone(pid_t pid) {
+    if (kill(pid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+TEST(ReplayLimits, AReplayDiesWithItsServer) {
+    // A server of its own, killed as the kernel's OOM killer or an operator's
+    // kill -9 would: it has no chance to kill its replay.
+    int pidPipe[2];
+    ASSERT_EQ(pipe(pidPipe), 0);
+    const pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        close(pidPipe[0]);
+        const FakePlayer spinner(Spin);
+        records::ReplayLimits limits;
+        limits.cpu = std::chrono::seconds(60);
+        limits.wall = std::chrono::seconds(120);
+        const records::ReplayVerifier verifier(spinner, limits);
+        verifier.PlayInChild("", [&](int child, bool started) {
+            if (started && write(pidPipe[1], &child, sizeof child) != sizeof child) _exit(3);
+        });
+        _exit(0);
+    }
+    close(pidPipe[1]);
+    pollfd ready{pidPipe[0], POLLIN, 0};
+    int replay = -1;
+    const bool heard = poll(&ready, 1, 30000) == 1 && read(pidPipe[0], &replay, sizeof replay) == sizeof replay;
+    close(pidPipe[0]);
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(heard) << "the replay never started";
+    const bool died = Eventually([&] { return Gone(replay); }, std::chrono::seconds(5));
+    if (!died) kill(-replay, SIGKILL);
+    EXPECT_TRUE(died) << "the replay outlived its server";
+}
+
 std::string Metric(TestHttpClient& client, TestServer& server, const std::string& name) {
     const std::string text = client.Get(server.Url("/metrics")).body;
     const auto at = text.find("\n" + name + " ");
     return at == std::string::npos ? "" : text.substr(at + name.size() + 2, text.find('\n', at + 1) - at - name.size() - 2);
+}
+
+TEST(ReplayBudget, AGameTheBudgetCannotHoldIsRefusedBeforeItIsPlayed) {
+    // Were it played, it would spin to its processor-time limit.
+    const FakePlayer longGame(Spin, 1000);
+    TestServer server;
+    server.Options().player = &longGame;
+    server.Options().replay.cpu = std::chrono::seconds(2);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    TestHttpClient client;
+    const auto sent = std::chrono::steady_clock::now();
+    const HttpReply reply = client.Send("POST", server.Url("/emberkeep/replay"), "game");
+    EXPECT_EQ(reply.status, 400) << reply.body;
+    const auto& limits = server.Options().replay;
+    const std::string longest = std::to_string(static_cast<int>(limits.LongestGameSeconds()));
+    EXPECT_NE(reply.body.find("lasts 1000 s of game time; this server plays games of at most " + longest + " s"),
+              std::string::npos)
+        << reply.body;
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1)) << "it was played first";
+
+    // The budget follows the game's length, and stays within the ceiling.
+    EXPECT_EQ(limits.BudgetFor(0), limits.cpuBase);
+    EXPECT_GT(*limits.BudgetFor(300), *limits.BudgetFor(100));
+    EXPECT_FALSE(limits.BudgetFor(1000).has_value());
+    EXPECT_TRUE(limits.BudgetFor(limits.LongestGameSeconds() - 1).has_value());
+}
+
+TEST(ReplaysOff, AQueueOfNoneRefusesEveryReplayAndSaysWhy) {
+    const FakePlayer player([](std::int64_t* p, std::string*) { *p = 1; return true; });
+    TestServer server;
+    server.Options().player = &player;
+    server.Options().replay.queue = 0;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    EXPECT_FALSE(server.Server().PlaysReplays());
+    TestHttpClient client;
+    const HttpReply reply = client.Send("POST", server.Url("/emberkeep/replay"), "game");
+    EXPECT_EQ(reply.status, 404) << reply.body;
+    EXPECT_NE(reply.body.find("replays are off (--replay-queue 0)"), std::string::npos) << reply.body;
+    server.Stop();
+
+    // Verifying needs replays.
+    server.Options().verify = true;
+    EXPECT_FALSE(server.Start(&error));
+    EXPECT_NE(error.find("--replay-queue 0"), std::string::npos) << error;
 }
 
 class BusyServer : public ::testing::Test {
@@ -425,6 +527,8 @@ protected:
         server_.Options().replay.queue = 1;
         server_.Options().replay.workers = 1;
         server_.Options().replay.cpu = cpu;
+        // Each of these replays is given the whole ceiling.
+        server_.Options().replay.cpuBase = cpu;
         // Wall time to spare, so that a loaded machine still stops these on
         // their processor time.
         server_.Options().replay.wall = cpu * 60;
@@ -440,11 +544,11 @@ protected:
         ASSERT_TRUE(Eventually([&] { return Metric(client_, server_, "emberkeep_records_replays_queued") == "1"; }));
     }
     // Sends a recording from a thread of its own; its reply lands in `into`.
-    void PostInBackground(HttpReply* into) {
-        senders_.emplace_back([this, into] {
+    void PostInBackground(HttpReply* into, std::vector<std::string> headers = {}) {
+        senders_.emplace_back([this, into, headers] {
             TestHttpClient client;
             client.SetTimeoutMs(300000);
-            *into = client.Send("POST", server_.Url("/emberkeep/replay"), "game");
+            *into = client.Send("POST", server_.Url("/emberkeep/replay"), "game", headers);
         });
     }
     void JoinSenders() {
@@ -494,6 +598,33 @@ TEST_F(BusyServer, AStopAnswersTheReplaysStillPlayingOrWaiting) {
         EXPECT_TRUE(reply->transferred) << reply->error;
         EXPECT_EQ(reply->status, 503) << reply->body;
     }
+}
+
+TEST_F(BusyServer, OneAddressCannotFillTheQueue) {
+    server_.Options().replay.queue = 4;
+    server_.Options().replay.perClient = 1;
+    Start(std::chrono::seconds(1), 5);
+    HttpReply playing;
+    PostInBackground(&playing);
+    ASSERT_TRUE(Eventually([&] { return Metric(client_, server_, "emberkeep_records_replays_playing") == "1"; }));
+    // The queue has room, this address has none.
+    const HttpReply second = client_.Send("POST", server_.Url("/emberkeep/replay"), "game");
+    EXPECT_EQ(second.status, 429) << second.body;
+    EXPECT_EQ(second.retryAfter, "5");
+    EXPECT_NE(second.body.find("already has 1 recorded games waiting"), std::string::npos) << second.body;
+    // A proxy on this host forwarding for another player: that player's own.
+    HttpReply forwarded;
+    PostInBackground(&forwarded, {"X-Real-IP: 203.0.113.9"});
+    ASSERT_TRUE(Eventually([&] { return Metric(client_, server_, "emberkeep_records_replays_queued") == "1"; }));
+    JoinSenders();
+    EXPECT_EQ(playing.status, 400) << playing.body;
+    EXPECT_EQ(forwarded.status, 400) << forwarded.body;
+    EXPECT_NE(forwarded.body.find("processor-time limit"), std::string::npos) << forwarded.body;
+    // Answered, the address may send again.
+    HttpReply again;
+    PostInBackground(&again);
+    JoinSenders();
+    EXPECT_EQ(again.status, 400) << again.body;
 }
 
 }  // namespace

@@ -12,17 +12,27 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* ou
     return size * count;
 }
 
+std::string Trimmed(std::string value) {
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.erase(0, 1);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
+    return value;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* out) {
+    auto* reply = static_cast<HttpReply*>(out);
     const std::string line(data, size * count);
-    const std::string prefix = "retry-after:";
-    std::string lower;
-    for (char c : line.substr(0, prefix.size())) lower += static_cast<char>(std::tolower(c));
-    if (lower == prefix) {
-        std::string value = line.substr(prefix.size());
-        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.erase(0, 1);
-        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
-        *static_cast<std::string*>(out) = value;
-    }
+    const auto colon = line.find(':');
+    if (line.rfind("HTTP/", 0) == 0) reply->headers.clear();  // a new answer (after a 100 Continue)
+    if (colon == std::string::npos) return size * count;
+    const std::string name = Lower(line.substr(0, colon));
+    const std::string value = Trimmed(line.substr(colon + 1));
+    reply->headers.emplace_back(name, value);
+    if (name == "retry-after") reply->retryAfter = value;
     return size * count;
 }
 
@@ -54,7 +64,14 @@ TestHttpClient::~TestHttpClient() { curl_easy_cleanup(curl_); }
 
 HttpReply TestHttpClient::Get(const std::string& url) { return Send("GET", url); }
 
-HttpReply TestHttpClient::Send(const std::string& method, const std::string& url, const std::string& body) {
+std::string HttpReply::Header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (key == Lower(name)) return value;
+    return {};
+}
+
+HttpReply TestHttpClient::Send(const std::string& method, const std::string& url, const std::string& body,
+                               const std::vector<std::string>& headers) {
     HttpReply reply;
     curl_easy_reset(curl_);
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
@@ -63,7 +80,10 @@ HttpReply TestHttpClient::Send(const std::string& method, const std::string& url
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &ReadHeader);
-    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &reply.retryAfter);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &reply);
+    curl_slist* sent = nullptr;
+    for (const std::string& header : headers) sent = curl_slist_append(sent, header.c_str());
+    if (sent) curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, sent);
     if (!caFile_.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.c_str());
     if (method == "HEAD") {
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
@@ -75,6 +95,7 @@ HttpReply TestHttpClient::Send(const std::string& method, const std::string& url
         curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     }
     const CURLcode code = curl_easy_perform(curl_);
+    curl_slist_free_all(sent);
     if (code != CURLE_OK) {
         reply.error = curl_easy_strerror(code);
         return reply;

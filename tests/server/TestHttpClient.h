@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef void CURL;
@@ -10,9 +11,12 @@ struct HttpReply {
     std::string body;
     std::string contentType;
     std::string retryAfter;
+    // Every header of the answer, names in lower case.
+    std::vector<std::pair<std::string, std::string>> headers;
     std::string error;  // curl's reason when !transferred
 
     std::vector<std::string> Fields() const;  // body split at every "_"
+    std::string Header(const std::string& name) const;  // the first of that name, or ""
 };
 
 // A real HTTP client over loopback (libcurl easy interface). One instance
@@ -30,7 +34,8 @@ public:
 
     HttpReply Get(const std::string& url);
     // Any method, with an optional body.
-    HttpReply Send(const std::string& method, const std::string& url, const std::string& body = "");
+    HttpReply Send(const std::string& method, const std::string& url, const std::string& body = "",
+                   const std::vector<std::string>& headers = {});
 
     // Percent-encodes raw bytes for a query value.
     static std::string Escape(const std::string& raw);
