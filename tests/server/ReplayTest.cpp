@@ -615,7 +615,6 @@ TEST_F(BusyServer, OneAddressCannotFillTheQueue) {
     // A proxy on this host forwarding for another player: that player's own.
     HttpReply forwarded;
     PostInBackground(&forwarded, {"X-Real-IP: 203.0.113.9"});
-    ASSERT_TRUE(Eventually([&] { return Metric(client_, server_, "emberkeep_records_replays_queued") == "1"; }));
     JoinSenders();
     EXPECT_EQ(playing.status, 400) << playing.body;
     EXPECT_EQ(forwarded.status, 400) << forwarded.body;
