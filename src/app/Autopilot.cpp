@@ -32,10 +32,10 @@ float WrapDegrees(float d) {
     return d - 180.0f;
 }
 
-float Heading(Vec3 v) { return std::atan2(v.x, v.z) * Mathf::Rad2Deg; }
+float Heading(Vec3 v) { return Mathf::Atan2(v.x, v.z) * Mathf::Rad2Deg; }
 float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 // Degrees below the horizon of a direction.
-float Dip(Vec3 v) { return std::atan2(-v.y, Flat(v)) * Mathf::Rad2Deg; }
+float Dip(Vec3 v) { return Mathf::Atan2(-v.y, Flat(v)) * Mathf::Rad2Deg; }
 
 bool Burnable(const Personaje& p) { return p.casa_quemada && !p.capturado; }
 
@@ -230,7 +230,7 @@ bool Autopilot::InFlames(const Target& t, Vec3 mouth, Vec3 breath) const {
     float distance = d.Magnitude();
     if (distance > kReach || distance < 1) return false;
     float cosine = Vec3::Dot(d / distance, breath.Normalized());
-    return cosine > std::cos(kConeHalf * Mathf::Deg2Rad);
+    return cosine > Mathf::Cos(kConeHalf * Mathf::Deg2Rad);
 }
 
 const Terreno* Autopilot::FocusVillage(Vec3 from) const {
@@ -299,7 +299,7 @@ Autopilot::Target Autopilot::ChooseTarget(Vec3 mouth, Vec3 forward) const {
 void Autopilot::Steer(float horizontal, float vertical) {
     if (run_.store().GetString("control") == "acelerometro") {
         // The tilt that reads as this steering, with the device held upright-ish.
-        float c30 = std::cos(30 * Mathf::Deg2Rad);
+        float c30 = Mathf::Cos(30 * Mathf::Deg2Rad);
         ScriptAction a;
         a.kind = ScriptAction::Kind::Accel;
         a.values[0] = horizontal / 1.5f;

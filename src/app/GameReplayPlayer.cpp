@@ -6,7 +6,18 @@
 #include "app/Replay.h"
 #include "services/Prefs.h"
 
-std::string GameReplayPlayer::Build() const { return std::string(EMBERKEEP_VERSION) + " " + Recorder::BuildName(); }
+std::string GameReplayPlayer::Build() const { return std::string(EMBERKEEP_VERSION) + " " + Recorder::kSimulation; }
+
+namespace {
+// The simulation a recording's `# build` line names: its first word. A line
+// of the builds before simulations had names ("gcc 12.2.0 optimised
+// x86_64") names only a compiler, whose games may not play the same
+// elsewhere; it is kept whole, so that the refusal says what recorded it.
+std::string SimulationOf(const std::string& build) {
+    const std::string first = build.substr(0, build.find(' '));
+    return first.rfind("simulation-", 0) == 0 ? first : build;
+}
+}  // namespace
 
 bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game, std::string* error) const {
     Replay::Game parsed;
@@ -15,7 +26,7 @@ bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game
         if (error) *error = why;
         return false;
     }
-    game->build = parsed.version + " " + parsed.build;
+    game->build = parsed.version + " " + SimulationOf(parsed.build);
     game->step = parsed.header.dt;
     game->name.clear();
     for (const auto& [key, value] : parsed.settings) {

@@ -14,13 +14,13 @@
 #endif
 
 std::string Recorder::BuildName() {
-    std::string b;
+    std::string b = std::string(kSimulation) + " ";
 #if defined(__clang__)
-    b = "clang " __clang_version__;
+    b += "clang " __clang_version__;
 #elif defined(__GNUC__)
-    b = "gcc " __VERSION__;
+    b += "gcc " __VERSION__;
 #else
-    b = "unknown compiler";
+    b += "unknown compiler";
 #endif
 #if defined(__OPTIMIZE__)
     b += " optimised";
@@ -31,6 +31,8 @@ std::string Recorder::BuildName() {
     b += " x86_64";
 #elif defined(__aarch64__)
     b += " aarch64";
+#elif defined(__wasm32__)
+    b += " wasm32";
 #endif
     return b;
 }

@@ -40,8 +40,16 @@ public:
     // it, and the run that made it has no whole recording. Empty while it writes.
     const std::string& failure() const { return failure_; }
 
-    // What the build is, for the header: compiler, optimisation, architecture.
+    // What the build is, for the header: the simulation it plays, then, for
+    // the reader, the compiler, optimisation and architecture.
     static std::string BuildName();
+    // The name every build shares whose games reach the same bits from the
+    // same recording, whatever its compiler, C library or processor: the
+    // game's own elementary functions and its independence from the
+    // standard library's unspecified orders make them one simulation. A
+    // change to either that moves a recorded game's numbers, without a new
+    // version of the game, takes a new name.
+    static constexpr const char* kSimulation = "simulation-1";
 
 private:
     void Line(const std::string& text);

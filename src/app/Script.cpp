@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FloatText.h"
 #include "platform/InputKey.h"
 
 namespace {
@@ -231,9 +232,7 @@ std::string Script::Printable(const std::string& text) {
 }
 
 std::string Script::Exact(float v) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+    return FloatText::Shortest(v);
 }
 
 std::string Script::Format(const ScriptAction& a) {
@@ -258,9 +257,7 @@ void Script::AppendFormat(const ScriptAction& a, std::string& line) {
     auto values = [&](int n) {
         for (int i = 0; i < n; ++i) {
             line += ' ';
-            auto [end, ec] = std::to_chars(number, number + sizeof number, a.values[i]);
-            if (ec == std::errc()) line.append(number, end);
-            else line += '0';
+            line += FloatText::Shortest(a.values[i]);
         }
     };
     switch (a.kind) {

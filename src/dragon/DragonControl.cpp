@@ -1,11 +1,11 @@
 #include "dragon/DragonControl.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "game/GameControl.h"
 #include "platform/Animator.h"
 #include "platform/Device.h"
+#include "platform/FloatText.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
@@ -53,7 +53,7 @@ Vec2 DragonControl::ReadSteering() const {
 
 Vec2 DragonControl::SteeringFromAcceleration(Vec3 a) {
     float rad = kTiltDegrees * Mathf::Deg2Rad;
-    return {kTiltGain * a.x, kTiltGain * (a.y * std::cos(rad) - a.z * std::sin(rad))};
+    return {kTiltGain * a.x, kTiltGain * (a.y * Mathf::Cos(rad) - a.z * Mathf::Sin(rad))};
 }
 
 void DragonControl::MoveForward() {
@@ -113,10 +113,7 @@ void DragonControl::SliderSpeedOnChange() {
 std::string DragonControl::FormatNumber(float v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc()) return "0";
-    std::string s(buf, end);
+    std::string s = FloatText::Shortest(v);
     for (char& c : s)
         if (c == 'e') c = 'E';
     return s;

@@ -243,7 +243,7 @@ Routine GameControl::CheckAnimationCompleted(std::string CurrentAnim, std::funct
 
 Vec2 GameControl::GetPosOnCircle(float angleDegrees, float radius) {
     float theta = angleDegrees * 3.1415927f / 180.0f;
-    return {radius * std::cos(theta), radius * std::sin(theta)};
+    return {radius * Mathf::Cos(theta), radius * Mathf::Sin(theta)};
 }
 
 float GameControl::Distancia(Vec3 v1, Vec3 v2) {

@@ -14,8 +14,8 @@ public:
     float referenceAspect = 16.0f / 9.0f;
     float VerticalFov(float aspect) const {
         if (aspect <= 0 || aspect >= referenceAspect) return fieldOfView;
-        float half = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * referenceAspect / aspect;
-        return 2 * std::atan(half) * Mathf::Rad2Deg;
+        float half = Mathf::Tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * referenceAspect / aspect;
+        return 2 * Mathf::Atan(half) * Mathf::Rad2Deg;
     }
     float nearClip = 0.3f, farClip = 1000;
     Color background{0.55f, 0.75f, 0.95f, 1};

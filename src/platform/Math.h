@@ -14,6 +14,19 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+// The game's elementary functions, in radians: the same bits on every build
+// and every C library, so that a recorded game plays the same everywhere.
+// Everything the game simulates or prints uses these, never <cmath>'s.
+float Sin(float x);
+float Cos(float x);
+float Tan(float x);
+float Asin(float x);
+float Acos(float x);
+float Atan(float x);
+float Atan2(float y, float x);
+float Exp(float x);
+float Log(float x);
+float Pow(float x, float y);
 }  // namespace Mathf
 
 struct Vec2 {

@@ -39,7 +39,7 @@ void ParticleSystem::Emit(int count) {
     if (particles_.capacity() < static_cast<std::size_t>(std::max(maxParticles, 0)))
         particles_.reserve(static_cast<std::size_t>(maxParticles));
     // Directions inside the cone around the forward axis.
-    const float spread = std::tan(coneAngle * Mathf::Deg2Rad);
+    const float spread = Mathf::Tan(coneAngle * Mathf::Deg2Rad);
     for (int i = 0; i < count; ++i) {
         if (static_cast<int>(particles_.size()) >= maxParticles) {
             auto dead = std::find_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.dead; });
@@ -47,7 +47,7 @@ void ParticleSystem::Emit(int count) {
             particles_.erase(dead);
         }
         float a = next() * 2 * Mathf::PI, r = std::sqrt(next()) * spread;
-        Vec3 dir = rot * Vec3(std::cos(a) * r, std::sin(a) * r, 1.0f).Normalized();
+        Vec3 dir = rot * Vec3(Mathf::Cos(a) * r, Mathf::Sin(a) * r, 1.0f).Normalized();
         Particle p;
         p.position = origin;
         p.velocity = dir * speed;

@@ -54,7 +54,7 @@ bool InView(const Scene& scene, Vec3 p) {
     if (z < cam->nearClip || z > cam->farClip) return false;
     const Canvas* canvas = AnyCanvas(scene);
     float aspect = canvas ? static_cast<float>(canvas->screenWidth()) / static_cast<float>(canvas->screenHeight()) : 16.0f / 9.0f;
-    float halfH = std::tan(cam->VerticalFov(aspect) * 0.5f * Mathf::Deg2Rad) * z, halfW = halfH * aspect;
+    float halfH = Mathf::Tan(cam->VerticalFov(aspect) * 0.5f * Mathf::Deg2Rad) * z, halfW = halfH * aspect;
     return std::fabs(Vec3::Dot(d, t.right())) <= halfW && std::fabs(Vec3::Dot(d, t.up())) <= halfH;
 }
 

@@ -16,7 +16,7 @@ using Shape = VectorPicture::Shape;
 constexpr Vec2 kCentre{50, 50};
 
 Vec2 OnCircle(Vec2 c, float r, float degrees) {
-    return c + Vec2{std::cos(degrees * Mathf::Deg2Rad), std::sin(degrees * Mathf::Deg2Rad)} * r;
+    return c + Vec2{Mathf::Cos(degrees * Mathf::Deg2Rad), Mathf::Sin(degrees * Mathf::Deg2Rad)} * r;
 }
 
 Shape RingAround() { return V::Ring(kCentre, 42, 5); }

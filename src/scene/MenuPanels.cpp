@@ -86,7 +86,7 @@ void BuildBreath(Scene& scene, GameObject* panel) {
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < 10; ++i) {
             float deg = kFrom + (kTo - kFrom) * static_cast<float>(i) / 9.0f;
-            Vec2 at = centre + Vec2{std::cos(deg * Mathf::Deg2Rad), std::sin(deg * Mathf::Deg2Rad)} * kArc;
+            Vec2 at = centre + Vec2{Mathf::Cos(deg * Mathf::Deg2Rad), Mathf::Sin(deg * Mathf::Deg2Rad)} * kArc;
             std::string n = std::to_string(i);
             if (pass == 0) {
                 UiKit::Picture(scene, panel, "slider_hueco" + n, UiKit::At({1, 0}, at, {26, 26}), {0.05f, 0.03f, 0.02f, 0.55f})

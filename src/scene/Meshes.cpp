@@ -42,7 +42,7 @@ std::shared_ptr<Mesh> Meshes::Sphere(float r, int segments, int rings, Color col
     auto at = [&](int i, int j) {
         float theta = Mathf::PI * static_cast<float>(j) / static_cast<float>(rings);
         float phi = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
-        return Vec3{r * std::sin(theta) * std::cos(phi), r * std::cos(theta), r * std::sin(theta) * std::sin(phi)};
+        return Vec3{r * Mathf::Sin(theta) * Mathf::Cos(phi), r * Mathf::Cos(theta), r * Mathf::Sin(theta) * Mathf::Sin(phi)};
     };
     for (int j = 0; j < rings; ++j)
         for (int i = 0; i < segments; ++i) {
@@ -62,7 +62,7 @@ std::shared_ptr<Mesh> Meshes::Cylinder(float rb, float rt, float h, int segments
     m->name = "cylinder";
     auto ring = [&](int i, float radius, float y) {
         float phi = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
-        return Vec3{radius * std::cos(phi), y, radius * std::sin(phi)};
+        return Vec3{radius * Mathf::Cos(phi), y, radius * Mathf::Sin(phi)};
     };
     for (int i = 0; i < segments; ++i) {
         Vec3 b0 = ring(i, rb, 0), b1 = ring(i + 1, rb, 0), t0 = ring(i, rt, h), t1 = ring(i + 1, rt, h);

@@ -185,7 +185,7 @@ void PlayFeedback::LastSeconds() {
     }
     // A beat at each second: the clock swells as a second begins and settles.
     const float into = t - std::floor(t);
-    const float beat = std::pow(into, 6.0f);
+    const float beat = Mathf::Pow(into, 6.0f);
     clock->color = kRed;
     clock->fontSize = clockSize_ * (1 + 0.22f * beat);
 }

@@ -74,7 +74,7 @@ std::shared_ptr<Texture> ScreenTextures::DragonBreath(int skin) {
     // A bright core fading to the flame colour, rippled, transparent at the rim.
     return Paint(std::string("aliento_") + p.name, [&p](int x, int y) {
         float u = (static_cast<float>(x) - 31.5f) / 32.0f, v = (static_cast<float>(y) - 31.5f) / 32.0f;
-        float r = std::sqrt(u * u + v * v) + 0.08f * std::sin(static_cast<float>(y) * 0.6f + u * 5);
+        float r = std::sqrt(u * u + v * v) + 0.08f * Mathf::Sin(static_cast<float>(y) * 0.6f + u * 5);
         Color c = Mix(p.core, p.flame, r * 1.3f);
         c.a = Mathf::Clamp01(1.2f - r * 1.2f);
         return c;
@@ -162,8 +162,8 @@ void Shoalcraft(VectorPicture& pic) {
     // A heart drawn with small fish.
     for (int i = 0; i < 28; ++i) {
         float t = Mathf::PI * 2 * static_cast<float>(i) / 28;
-        float hx = 16 * std::pow(std::sin(t), 3.0f);
-        float hy = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        float hx = 16 * Mathf::Pow(Mathf::Sin(t), 3.0f);
+        float hy = 13 * Mathf::Cos(t) - 5 * Mathf::Cos(2 * t) - 2 * Mathf::Cos(3 * t) - Mathf::Cos(4 * t);
         Color c = i % 3 == 0 ? Color{1, 0.6f, 0.2f, 1} : i % 3 == 1 ? Color{1, 0.85f, 0.3f, 1} : Color{1, 1, 1, 1};
         pic.Fill(Fish({128 + hx * 3.8f, 78 + hy * 3.8f}, 0.75f), c);
     }

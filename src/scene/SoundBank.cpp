@@ -42,7 +42,7 @@ float Env(float t, float attack, float length) {
     return std::fmax(0.0f, 1.0f - (t - attack) / (length - attack));
 }
 
-float Sine(float t, float hz) { return std::sin(2 * Mathf::PI * hz * t); }
+float Sine(float t, float hz) { return Mathf::Sin(2 * Mathf::PI * hz * t); }
 }  // namespace
 
 std::shared_ptr<const AudioClip> SoundBank::Synthesize(const std::string& name) {
@@ -78,7 +78,7 @@ std::shared_ptr<const AudioClip> SoundBank::Synthesize(const std::string& name) 
         return Render(name, 0.7f, [hiss](float t) { return 0.8f * hiss(0.5f) * Env(t, 0.02f, 0.7f); });
     if (name == "roncar")
         return Render(name, 1.4f, [hiss](float t) {
-            float breath = std::fmax(0.0f, std::sin(Mathf::PI * t / 1.4f));
+            float breath = std::fmax(0.0f, Mathf::Sin(Mathf::PI * t / 1.4f));
             return breath * (0.5f * hiss(0.05f) + 0.3f * Sine(t, 70));
         });
     if (name == "rugido")
@@ -107,7 +107,7 @@ std::shared_ptr<const AudioClip> SoundBank::Synthesize(const std::string& name) 
     if (name == "ambiente")
         return Render(name, 8.0f, [hiss](float t) {
             // Wind over fields with a slow swell; loops without a seam at 8 s.
-            float swell = 0.6f + 0.4f * std::sin(2 * Mathf::PI * t / 8.0f);
+            float swell = 0.6f + 0.4f * Mathf::Sin(2 * Mathf::PI * t / 8.0f);
             return 0.35f * hiss(0.03f) * swell + 0.05f * Sine(t, 220) * swell;
         });
     return Render(name, 0.1f, [](float) { return 0.0f; });

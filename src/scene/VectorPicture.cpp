@@ -21,7 +21,7 @@ Color Over(Color dst, Color src, float coverage) {
 
 // Angle of `d` in degrees, counter-clockwise from +x, in [0, 360).
 float AngleOf(Vec2 d) {
-    float a = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
+    float a = Mathf::Atan2(d.y, d.x) * Mathf::Rad2Deg;
     return a < 0 ? a + 360 : a;
 }
 
@@ -138,7 +138,7 @@ VectorPicture::Shape VectorPicture::Ellipse(Vec2 centre, Vec2 radii) {
 }
 
 VectorPicture::Shape VectorPicture::Box(Vec2 centre, Vec2 half, float radius, float degrees) {
-    float c = std::cos(-degrees * Mathf::Deg2Rad), s = std::sin(-degrees * Mathf::Deg2Rad);
+    float c = Mathf::Cos(-degrees * Mathf::Deg2Rad), s = Mathf::Sin(-degrees * Mathf::Deg2Rad);
     return [=](Vec2 p) {
         Vec2 d = p - centre;
         Vec2 local{std::fabs(d.x * c - d.y * s), std::fabs(d.x * s + d.y * c)};
@@ -181,7 +181,7 @@ VectorPicture::Shape VectorPicture::Ring(Vec2 centre, float radius, float halfWi
 VectorPicture::Shape VectorPicture::Arc(Vec2 centre, float radius, float halfWidth, float fromDeg, float toDeg) {
     float span = Wrap360(toDeg - fromDeg);
     auto end = [=](float deg) {
-        return centre + Vec2{std::cos(deg * Mathf::Deg2Rad), std::sin(deg * Mathf::Deg2Rad)} * radius;
+        return centre + Vec2{Mathf::Cos(deg * Mathf::Deg2Rad), Mathf::Sin(deg * Mathf::Deg2Rad)} * radius;
     };
     Vec2 a = end(fromDeg), b = end(toDeg);
     return [=](Vec2 p) {

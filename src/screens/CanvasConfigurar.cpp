@@ -1,8 +1,8 @@
 #include "screens/CanvasConfigurar.h"
 
-#include <charconv>
 
 #include "game/GameControl.h"
+#include "platform/FloatText.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -12,9 +12,7 @@
 #include "services/SoundManager.h"
 
 std::string CanvasConfigurar::FormatVolumen(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
+    return FloatText::Shortest(v);
 }
 
 void CanvasConfigurar::Start() {

@@ -74,8 +74,8 @@ void BreathStream::Update() {
     if (GameObject* s = stream.get()) {
         s->SetActive(shown > 0.2f);
         // A restless flame: its width breathes a little, out of step with its length.
-        float width = 1 + 0.07f * std::sin(clock_ * 29) + 0.05f * std::sin(clock_ * 13.7f);
-        float along = 1 + 0.03f * std::sin(clock_ * 23 + 1);
+        float width = 1 + 0.07f * Mathf::Sin(clock_ * 29) + 0.05f * Mathf::Sin(clock_ * 13.7f);
+        float along = 1 + 0.03f * Mathf::Sin(clock_ * 23 + 1);
         s->transform.SetLocalScale({width, width, std::max(0.01f, (landed ? shown + 1 : shown) * along)});
     }
     if (GameObject* f = flare.get()) {

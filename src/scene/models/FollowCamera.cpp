@@ -8,7 +8,7 @@
 #include "platform/Time.h"
 
 namespace {
-float Ease(float rate, float dt) { return 1 - std::exp(-rate * dt); }
+float Ease(float rate, float dt) { return 1 - Mathf::Exp(-rate * dt); }
 
 // The change from `from` to `to` the short way round, in degrees.
 float TurnBetween(float from, float to) {
@@ -45,9 +45,9 @@ bool Crosses(const FollowCamera::Blocker& box, Vec3 a, Vec3 b) {
 
 Vec3 FollowCamera::Attitude(Quat q) {
     Vec3 f = q * Vec3::Forward(), r = q * Vec3::Right(), u = q * Vec3::Up();
-    float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
-    float pitch = std::asin(Mathf::Clamp(-f.y, -1, 1)) * Mathf::Rad2Deg;
-    float bank = std::atan2(r.y, u.y) * Mathf::Rad2Deg;
+    float heading = Mathf::Atan2(f.x, f.z) * Mathf::Rad2Deg;
+    float pitch = Mathf::Asin(Mathf::Clamp(-f.y, -1, 1)) * Mathf::Rad2Deg;
+    float bank = Mathf::Atan2(r.y, u.y) * Mathf::Rad2Deg;
     return {pitch, heading, bank};
 }
 
@@ -63,7 +63,7 @@ void FollowCamera::OnEnable() {
         // Carry on from the other camera's place: same heading round the
         // target, same distance and height, its rotation eased out.
         Vec3 offset = from->transform.position() - rig_.focus;
-        rig_.heading = std::atan2(-offset.x, -offset.z) * Mathf::Rad2Deg;
+        rig_.heading = Mathf::Atan2(-offset.x, -offset.z) * Mathf::Rad2Deg;
         rig_.pitch = 0;
         rig_.back = std::sqrt(offset.x * offset.x + offset.z * offset.z);
         rig_.up = offset.y;
@@ -99,7 +99,7 @@ Vec3 FollowCamera::ShakeOffset() const {
     float k = shakeLeft_ / shakeSeconds_;
     float a = shakeStrength_ * k * k;
     // Two unrelated wobbles, across and up, fast enough to read as a jolt.
-    return transform().right() * (a * std::sin(shakeClock_ * 47)) + transform().up() * (0.7f * a * std::sin(shakeClock_ * 61 + 1));
+    return transform().right() * (a * Mathf::Sin(shakeClock_ * 47)) + transform().up() * (0.7f * a * Mathf::Sin(shakeClock_ * 61 + 1));
 }
 
 float FollowCamera::Nearness() const {
@@ -135,7 +135,7 @@ float FollowCamera::Floor(Vec3 at, float margin) const {
 }
 
 void FollowCamera::Place(float dt) {
-    const float elevation = std::atan2(rig_.up, rig_.back) * Mathf::Rad2Deg + rig_.pitch * pitchShare;
+    const float elevation = Mathf::Atan2(rig_.up, rig_.back) * Mathf::Rad2Deg + rig_.pitch * pitchShare;
     const float reach = std::sqrt(rig_.up * rig_.up + rig_.back * rig_.back);
     Vec3 at = rig_.focus + Quat::Euler(elevation, rig_.heading, 0) * Vec3{0, 0, -reach};
     Vec3 ahead = Quat::Euler(rig_.pitch * pitchShare, rig_.heading, 0) * Vec3::Forward();

@@ -15,7 +15,7 @@ struct Noise {
     float operator()() { return PixelCanvas::Noise(n++, 7, 1999); }
 };
 
-Vec2 Step(Vec2 at, float angle, float length) { return {at.x + std::cos(angle) * length, at.y + std::sin(angle) * length}; }
+Vec2 Step(Vec2 at, float angle, float length) { return {at.x + Mathf::Cos(angle) * length, at.y + Mathf::Sin(angle) * length}; }
 
 // A crack wandering outwards, thinning and fading, with side branches.
 void Crack(PixelCanvas& c, Noise& noise, Vec2 from, float angle, float reach, float width, int depth) {

@@ -14,7 +14,7 @@ Color Jitter(Color c, float amount, int a, int b, int seed) {
 
 Vec3 OnCircle(Vec3 centre, float angleDegrees, float radius, float y) {
     float a = angleDegrees * Mathf::Deg2Rad;
-    return {centre.x + radius * std::cos(a), y, centre.z + radius * std::sin(a)};
+    return {centre.x + radius * Mathf::Cos(a), y, centre.z + radius * Mathf::Sin(a)};
 }
 
 // The big cells under everything, coloured by how far they are from the village.

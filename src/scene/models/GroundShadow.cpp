@@ -14,7 +14,7 @@ std::shared_ptr<Mesh> Patch() {
     constexpr int kSides = 14;
     auto at = [](int k, float r) {
         float a = 2 * Mathf::PI * static_cast<float>(k) / kSides;
-        return Vec3{r * std::cos(a), 0, r * std::sin(a)};
+        return Vec3{r * Mathf::Cos(a), 0, r * Mathf::Sin(a)};
     };
     const Vec3 below{0, -1, 0};
     m.Colour({0, 0, 0, 0.24f});
@@ -30,7 +30,7 @@ void GroundShadow::Update() {
     if (!t) return;
     Vec3 p = t->transform.position();
     Vec3 f = t->transform.forward();
-    float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+    float heading = Mathf::Atan2(f.x, f.z) * Mathf::Rad2Deg;
     float k = 1.15f - 0.6f * Mathf::Clamp01((p.y - groundY) / fadeHeight);
     transform().SetPosition({p.x, groundY, p.z});
     transform().SetRotation(Quat::AngleAxis(heading, Vec3::Up()));

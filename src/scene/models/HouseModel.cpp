@@ -106,7 +106,7 @@ void RoundHouse(ModelMesh& m, const HouseModel::Style& s) {
     const float r = s.width / 2, wall = s.height - kFooting;
     // Turned so that one face of the walls looks straight at the village centre.
     const float turn = 90 - 180.0f / static_cast<float>(s.sides);
-    const float face = r * std::cos(Mathf::PI / static_cast<float>(s.sides));
+    const float face = r * Mathf::Cos(Mathf::PI / static_cast<float>(s.sides));
     m.Colour(HouseModel::kStone).Place({0, -0.05f, 0}).Prism(s.sides, r + 0.2f, r + 0.12f, kFooting + 0.05f, turn);
     m.Shade(Grimed(s.height)).Colour(s.walls).Place({0, kFooting - 0.02f, 0}).Prism(s.sides, r, r * 0.96f, wall + 0.02f,
                                                                                     turn, false);

@@ -5,7 +5,7 @@
 
 namespace {
 Vec3 RingPoint(Vec3 centre, Vec3 side, Vec3 up, float width, float height, float angle) {
-    return centre + side * (0.5f * width * std::cos(angle)) + up * (0.5f * height * std::sin(angle));
+    return centre + side * (0.5f * width * Mathf::Cos(angle)) + up * (0.5f * height * Mathf::Sin(angle));
 }
 
 float SegmentAngle(int i, int sides) { return 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides); }
@@ -100,7 +100,7 @@ void ModelMesh::Prism(int sides, float rb, float rt, float h, float turn, bool b
     const float offset = turn * Mathf::Deg2Rad;
     auto ring = [&](int i, float r, float y) {
         float a = SegmentAngle(i, sides) + offset;
-        return Vec3{r * std::cos(a), y, r * std::sin(a)};
+        return Vec3{r * Mathf::Cos(a), y, r * Mathf::Sin(a)};
     };
     const Vec3 inside{0, h * 0.5f, 0};
     for (int i = 0; i < sides; ++i) {
@@ -118,7 +118,7 @@ void ModelMesh::Ball(int segments, int rings, float r) {
     auto at = [&](int i, int j) {
         float theta = Mathf::PI * static_cast<float>(j) / static_cast<float>(rings);
         float phi = SegmentAngle(i, segments);
-        return Vec3{r * std::sin(theta) * std::cos(phi), r * std::cos(theta), r * std::sin(theta) * std::sin(phi)};
+        return Vec3{r * Mathf::Sin(theta) * Mathf::Cos(phi), r * Mathf::Cos(theta), r * Mathf::Sin(theta) * Mathf::Sin(phi)};
     };
     const Vec3 centre{};
     for (int j = 0; j < rings; ++j)

@@ -12,7 +12,7 @@ float Shore(int k, float radius) { return radius * (0.9f + 0.1f * PixelCanvas::N
 
 Vec3 At(int k, float r, float y) {
     float a = 2 * Mathf::PI * static_cast<float>(k) / kSides;
-    return {r * std::cos(a), y, r * std::sin(a)};
+    return {r * Mathf::Cos(a), y, r * Mathf::Sin(a)};
 }
 }  // namespace
 
@@ -36,7 +36,7 @@ std::shared_ptr<Mesh> PondModel::Build(float radius, float lift) {
     m.Colour({0.26f, 0.62f, 0.22f});
     for (int i = 0; i < 5; ++i) {
         float a = static_cast<float>(i) * 1.9f + 0.4f, r = radius * (0.45f + 0.4f * PixelCanvas::Noise(i, 1, 33));
-        m.Place({r * std::cos(a), lift + 0.03f, r * std::sin(a)}).Prism(6, 0.9f + 0.4f * PixelCanvas::Noise(i, 2, 33), 0.9f, 0.04f, 0, false);
+        m.Place({r * Mathf::Cos(a), lift + 0.03f, r * Mathf::Sin(a)}).Prism(6, 0.9f + 0.4f * PixelCanvas::Noise(i, 2, 33), 0.9f, 0.04f, 0, false);
     }
     return m.Build();
 }

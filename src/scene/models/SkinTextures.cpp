@@ -118,7 +118,7 @@ void PaintRings(PixelCanvas& c, const Area& a, const Palette& p) {
 void PaintFrostStar(PixelCanvas& c, Vec2 at, float size, Color colour) {
     for (int k = 0; k < 3; ++k) {
         float angle = static_cast<float>(k) * Mathf::PI / 3;
-        Vec2 d{std::cos(angle) * size, std::sin(angle) * size};
+        Vec2 d{Mathf::Cos(angle) * size, Mathf::Sin(angle) * size};
         c.Line({at.x - d.x, at.y - d.y}, {at.x + d.x, at.y + d.y}, 1.3f, colour);
     }
 }
@@ -145,7 +145,7 @@ void PaintBolts(PixelCanvas& c, const Area& a, const Palette& p) {
     // Black bands round the body, each carrying a bolt.
     for (int y = a.y0; y < a.y1; ++y)
         for (int x = a.x0; x < a.x1; ++x) {
-            float wave = 4 * std::sin(static_cast<float>(y) * 0.12f);
+            float wave = 4 * Mathf::Sin(static_cast<float>(y) * 0.12f);
             if (Fract((static_cast<float>(x - a.x0) + wave) / 32.0f) < 0.3f) c.Blend(x, y, p.accent, 0.92f);
         }
     for (int b = 0; b < 4; ++b) PaintBolt(c, a, (static_cast<float>(b) * 32 + 5) / 128.0f, b, {1.0f, 1.0f, 0.8f, 1});
@@ -176,7 +176,7 @@ void PaintHorn(PixelCanvas& c, const Palette& p) {
     const Area& a = DragonAtlas::kHorn;
     c.Area(a.x0, a.y0, a.x1, a.y1, [&p](float, float t) {
         float ridge = Fract(t * 7) < 0.15f ? 0.88f : 1.0f;
-        return PixelCanvas::Scaled(PixelCanvas::Mix(p.horn, p.hornTip, std::pow(t, 1.4f)), ridge);
+        return PixelCanvas::Scaled(PixelCanvas::Mix(p.horn, p.hornTip, Mathf::Pow(t, 1.4f)), ridge);
     });
 }
 
@@ -234,9 +234,9 @@ float BreathPattern(const Palette& p, float r, float a, Color& colour) {
     if (r < 0.2f) return 1;
     switch (p.pattern) {
         case Pattern::Embers:  // licking tongues
-            return 0.72f + 0.28f * std::sin(7 * a + 9 * r);
+            return 0.72f + 0.28f * Mathf::Sin(7 * a + 9 * r);
         case Pattern::Spots: {  // bubbles
-            float bubbles = std::sin(23 * a) * std::sin(31 * r);
+            float bubbles = Mathf::Sin(23 * a) * Mathf::Sin(31 * r);
             if (bubbles > 0.75f) colour = PixelCanvas::Mix(colour, p.accent, 0.7f);
             return 0.85f + 0.15f * bubbles;
         }
@@ -244,12 +244,12 @@ float BreathPattern(const Palette& p, float r, float a, Color& colour) {
             if (Fract(r * 6) < 0.25f) colour = PixelCanvas::Mix(colour, p.accent, 0.8f);
             return 1;
         case Pattern::Frost: {  // six crystal spokes
-            float spoke = std::fabs(std::sin(3 * a));
+            float spoke = std::fabs(Mathf::Sin(3 * a));
             if (spoke < 0.12f) colour = PixelCanvas::Mix(colour, p.accent, 0.9f);
             return 0.8f + 0.2f * (1 - spoke);
         }
         case Pattern::Bolts: {  // jagged forks
-            float fork = std::fabs(std::sin(5 * a + 0.6f * std::sin(40 * r)));
+            float fork = std::fabs(Mathf::Sin(5 * a + 0.6f * Mathf::Sin(40 * r)));
             if (fork < 0.1f) colour = PixelCanvas::Mix(colour, {1, 1, 1, 1}, 0.9f);
             return 0.75f + 0.25f * (1 - fork);
         }
@@ -264,7 +264,7 @@ std::shared_ptr<Texture> PaintBreath(const Palette& p) {
         for (int x = 0; x < n; ++x) {
             float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n) * 2 - 1;
             float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(n) * 2 - 1;
-            float r = std::sqrt(u * u + v * v), a = std::atan2(v, u);
+            float r = std::sqrt(u * u + v * v), a = Mathf::Atan2(v, u);
             Color colour = PixelCanvas::Mix(p.core, p.flame, Smooth(0.12f, 0.5f, r));
             float solid = BreathPattern(p, r, a, colour);
             colour.a = Mathf::Clamp01((1 - r) / 0.5f) * Mathf::Clamp01(solid);
