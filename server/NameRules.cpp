@@ -49,6 +49,14 @@ constexpr Range kInvisible[] = {
     {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
 };
 
+// What emoji sequences are made with (the joiner, the style selectors, the
+// tags of subdivision flags): the game keeps them wherever they stand and
+// leaves the finer rule (only inside an emoji) to the table, which has
+// Unicode's data for it (NameKey.h).
+constexpr Range kEmojiParts[] = {
+    {0x200D, 0x200D}, {0xFE0E, 0xFE0F}, {0xE0020, 0xE007F},
+};
+
 }  // namespace
 
 bool IsWhiteSpace(char32_t codePoint) { return InRanges(kWhiteSpace, codePoint); }
@@ -93,6 +101,10 @@ std::string Problem(std::string_view text) {
     return {};
 }
 
+bool IsDropped(char32_t codePoint) {
+    return !IsWhiteSpace(codePoint) && InRanges(kInvisible, codePoint) && !InRanges(kEmojiParts, codePoint);
+}
+
 std::string Clean(std::string_view text) {
     std::string kept;
     kept.reserve(text.size());
@@ -102,7 +114,8 @@ std::string Clean(std::string_view text) {
             ++offset;
             continue;
         }
-        if (!IsForbidden(decoded->value)) kept.append(text.substr(offset, decoded->length));
+        if (!IsForbidden(decoded->value) && !IsDropped(decoded->value))
+            kept.append(text.substr(offset, decoded->length));
         offset += decoded->length;
     }
     std::string trimmed(Trim(kept));

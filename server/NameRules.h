@@ -31,9 +31,15 @@ std::string_view Trim(std::string_view text);
 // nothing about length or the table's separator; the protocol checks those.
 std::string Problem(std::string_view text);
 
-// What the game keeps of a name the player typed: invalid bytes and forbidden
-// characters dropped, white space trimmed, and nothing at all when what is
-// left shows nothing.
+// Invisible characters a name loses wherever they stand (zero-width space,
+// soft hyphen, word joiner, the byte order mark, fillers, ...), but for
+// white space and what emoji sequences are made of.
+bool IsDropped(char32_t codePoint);
+
+// What the game keeps of a name the player typed: invalid bytes, forbidden
+// characters and the dropped ones removed, white space trimmed, and nothing
+// at all when what is left shows nothing. The table goes further with ICU
+// (NameKey.h: NFC, joiners outside emoji); it never refuses what this keeps.
 std::string Clean(std::string_view text);
 
 }  // namespace records::names

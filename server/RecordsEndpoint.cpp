@@ -1,5 +1,6 @@
 #include "RecordsEndpoint.h"
 
+#include "NameKey.h"
 #include "ReplyBuilder.h"
 #include "SubmissionParser.h"
 #include "VerifiedScores.h"
@@ -93,7 +94,7 @@ void RecordsEndpoint::Submit(std::string_view rawQuery, Responder respond) {
     if (verified_) {
         std::int64_t verified = 0;
         RankOutcome outcome;
-        if (!verified_->Best(name, &verified, &outcome.error)) {
+        if (!verified_->Best(names::Skeleton(name), &verified, &outcome.error)) {
             respond(Answer(outcome, name, points));
             return;
         }

@@ -9,6 +9,8 @@
 #include "AdminEndpoint.h"
 #include "HttpDaemon.h"
 #include "ListenAddress.h"
+#include "OneNameStore.h"
+#include "PostgresNames.h"
 #include "PostgresRecordStore.h"
 #include "RateLimiter.h"
 #include "RecordsEndpoint.h"
@@ -59,15 +61,16 @@ bool RecordsServer::Start(std::string* error) {
         store_.reset();
         return false;
     }
-    if (options_.player && options_.postgres.empty()) {
-        verified_ = std::make_unique<SqliteVerifiedScores>(options_.dbPath);
+    if (options_.player) {
+        if (options_.postgres.empty()) verified_ = std::make_unique<SqliteVerifiedScores>(options_.dbPath);
+        else verified_ = std::make_unique<PostgresVerifiedScores>(options_.postgres);
         if (!verified_->Open(error)) {
             Stop();
             return false;
         }
         verifier_ = std::make_unique<ReplayVerifier>(*options_.player, options_.replay);
         replays_ = std::make_unique<ReplayEndpoint>(*options_.player, *verifier_, *verified_, *store_,
-                                                    options_.replayStep);
+                                                    options_.replayStep, options_.verify);
     }
     endpoint_ = std::make_unique<RecordsEndpoint>(*store_, options_.verify ? verified_.get() : nullptr);
     metrics_ = std::make_unique<ServerMetrics>();
@@ -109,18 +112,19 @@ bool RecordsServer::CheckOptions(std::string* error) const {
         return fail("--verify needs recorded games played, and --replay-queue 0 turns them off");
     if (float step = 0; !ReplayEndpoint::ParseStep(options_.replayStep, &step))
         return fail("'" + options_.replayStep + "' is not a step a game can take (0.0001 to 1)");
-    // Verified scores live beside a SQLite table for now.
-    if (options_.verify && !options_.postgres.empty())
-        return fail("--verify keeps its verified scores beside a SQLite table (--db), not with --postgres");
     return ListenAddress::Parse(options_.listen, error).has_value();
 }
 
 std::unique_ptr<RecordStore> RecordsServer::MakeStore() const {
     if (!options_.postgres.empty())
-        return std::make_unique<PostgresRecordStore>(options_.postgres, kPostgresWriters, kPostgresReaders);
+        return std::make_unique<OneNameStore>(
+            std::make_unique<PostgresRecordStore>(options_.postgres, kPostgresWriters, kPostgresReaders),
+            std::make_unique<PostgresNameBook>(options_.postgres));
     const AccessLog* log = log_.get();
-    return std::make_unique<SqliteRecordStore>(options_.dbPath, options_.sqliteLockWait,
-                                               [log](const std::string& text) { log->Notice(text); });
+    return std::make_unique<OneNameStore>(
+        std::make_unique<SqliteRecordStore>(options_.dbPath, options_.sqliteLockWait,
+                                            [log](const std::string& text) { log->Notice(text); }),
+        std::make_unique<SqliteNameBook>(options_.dbPath));
 }
 
 bool RecordsServer::MakeDaemon(std::string* error) {

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "NameKey.h"
 #include "NameRules.h"
+#include "OwnerKey.h"
 #include "RecordStore.h"
 #include "ReplayVerifier.h"
 #include "SubmissionParser.h"
@@ -48,11 +50,22 @@ std::string StepText(float step) {
     return buffer;
 }
 
+ServerResponse Taken(const std::string& name) {
+    ServerResponse response = Text(403, "the name is another player's: a game of another install was verified under it");
+    response.logName = name;
+    return response;
+}
+
 }  // namespace
 
 ReplayEndpoint::ReplayEndpoint(const ReplayPlayer& player, ReplayVerifier& verifier, VerifiedScores& verified,
-                               RecordStore& store, std::string step)
-    : player_(player), verifier_(verifier), verified_(verified), store_(store), stepText_(std::move(step)) {
+                               RecordStore& store, std::string step, bool verifying)
+    : player_(player),
+      verifier_(verifier),
+      verified_(verified),
+      store_(store),
+      stepText_(std::move(step)),
+      verifying_(verifying) {
     if (!ParseStep(stepText_, &step_)) ParseStep(stepText_ = kDefaultStep, &step_);
 }
 
@@ -111,12 +124,39 @@ void ReplayEndpoint::Handle(const ServerRequest& request, Responder respond) {
                               std::to_string(verifier_.Limits().cpu.count()) + ")"));
         return;
     }
-    const std::string name(names::Trim(game.name));
-    if (auto problem = submission::CheckName(name); !problem.empty()) {
-        respond(Text(400, "the recorded game's player name: " + problem));
+    auto normal = submission::NormalName(game.name);
+    if (!normal.name) {
+        respond(Text(400, "the recorded game's player name: " + normal.error));
         return;
     }
-    auto answer = [this, name, respond](ReplayOutcome outcome) {
+    const std::string name = std::move(*normal.name);
+    const std::string key = names::Skeleton(name);
+    std::string digest;
+    if (verifying_) {
+        // The header says so; a verified score is a legal game, and this
+        // table keeps only those a player says they played.
+        if (game.autopilot) {
+            respond(Text(403, "the recorded game was played by the autopilot; this table enters players' games only"));
+            return;
+        }
+        if (!owner::WellFormed(game.key)) {
+            respond(Text(400, "the recorded game carries no install key (# key), so nobody could own its name"));
+            return;
+        }
+        digest = owner::Digest(game.key);
+        // Refused before it is played, and again after (Claim), where a
+        // game of another install verified meanwhile is caught.
+        std::string owner;
+        if (!verified_.Owner(key, &owner, &error)) {
+            respond(Busy("the records table is unavailable, try again later"));
+            return;
+        }
+        if (!owner.empty() && owner != digest) {
+            respond(Taken(name));
+            return;
+        }
+    }
+    auto answer = [this, name, key, digest, respond](ReplayOutcome outcome) {
         if (!outcome.ok && outcome.retry) {
             respond(Busy("the recorded game could not be played now: " + outcome.error));
             return;
@@ -126,7 +166,16 @@ void ReplayEndpoint::Handle(const ServerRequest& request, Responder respond) {
             return;
         }
         std::string error;
-        if (!verified_.Raise(name, outcome.points, &error) || !store_.Submit(name, outcome.points, &error)) {
+        bool taken = false;
+        if (!verified_.Claim(key, digest, outcome.points, &taken, &error)) {
+            respond(Busy("the records table is unavailable, try again later"));
+            return;
+        }
+        if (taken && verifying_) {
+            respond(Taken(name));
+            return;
+        }
+        if (!store_.Submit(name, outcome.points, &error)) {
             respond(Busy("the records table is unavailable, try again later"));
             return;
         }

@@ -29,9 +29,11 @@ public:
     static constexpr std::size_t kQuotedBytes = 120;
 
     // step: the `# dt` every recording must carry, as the operator wrote it
-    // (checked by ParseStep).
+    // (checked by ParseStep). verifying: the table verifies (--verify): a
+    // name then belongs to the install that first verified a game under
+    // it, and the autopilot's games are refused.
     ReplayEndpoint(const ReplayPlayer& player, ReplayVerifier& verifier, VerifiedScores& verified,
-                   RecordStore& store, std::string step = kDefaultStep);
+                   RecordStore& store, std::string step = kDefaultStep, bool verifying = true);
 
     // A step as `# dt` reads it; false when the text is no step a game can take.
     static bool ParseStep(const std::string& text, float* step);
@@ -45,6 +47,7 @@ private:
     RecordStore& store_;
     std::string stepText_;
     float step_ = 0;
+    bool verifying_;
 };
 
 }  // namespace records

@@ -10,6 +10,10 @@ struct RecordedGame {
     std::string build;   // the build that recorded it
     double seconds = 0;  // game time from start to its final quit
     float step = 0;      // its header's `# dt`: the game time of one step
+    // The install's secret the game sent it with (`# key`), empty without.
+    std::string key;
+    // Played by the game's autopilot (`# autopilot`), not by a player.
+    bool autopilot = false;
 };
 
 // The game's own replay, handed to the records table so that it can check a

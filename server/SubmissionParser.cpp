@@ -1,6 +1,7 @@
 #include "SubmissionParser.h"
 
 
+#include "NameKey.h"
 #include "NameRules.h"
 #include "QueryString.h"
 #include "Utf8.h"
@@ -44,6 +45,19 @@ std::string CheckName(std::string_view name) {
     return {};
 }
 
+NormalResult NormalName(std::string_view raw) {
+    // Trimmed as the game's name screen trims: " Ana " is Ana's row.
+    const std::string_view trimmed = names::Trim(raw);
+    if (trimmed.empty()) return {std::nullopt, "nombre is empty"};
+    // What would be refused whatever else is done to the name (bad bytes,
+    // controls, bidirectional controls) is refused before it is changed.
+    if (auto problem = names::Problem(trimmed); !problem.empty()) return {std::nullopt, std::move(problem)};
+    std::string normal = names::Normal(trimmed);
+    if (normal.empty()) return {std::nullopt, "nombre shows nothing (only white space or invisible characters)"};
+    if (auto problem = CheckName(normal); !problem.empty()) return {std::nullopt, std::move(problem)};
+    return {std::move(normal), {}};
+}
+
 std::optional<std::int64_t> ParsePoints(std::string_view digits) {
     if (digits.empty() || digits.size() > kMaxPointsDigits) return std::nullopt;
     std::int64_t value = 0;
@@ -62,12 +76,11 @@ ParseResult Parse(std::string_view rawQuery) {
     if (!name.value) return Refuse(name.error);
     const auto points = FindOnce(*fields, kPointsKey);
     if (!points.value) return Refuse(points.error);
-    // Trimmed as the game's name screen trims: " Ana " is Ana's row.
-    const std::string_view trimmed = names::Trim(*name.value);
-    if (auto problem = CheckName(trimmed); !problem.empty()) return Refuse(std::move(problem));
+    auto normal = NormalName(*name.value);
+    if (!normal.name) return Refuse(std::move(normal.error));
     const auto value = ParsePoints(*points.value);
     if (!value) return Refuse("puntos must be a whole number from 0 to 2147483647 in at most 10 digits");
-    return {Submission{std::string(trimmed), *value}, {}};
+    return {Submission{std::move(*normal.name), *value}, {}};
 }
 
 }  // namespace records::submission

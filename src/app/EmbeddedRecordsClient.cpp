@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "OneNameStore.h"
 #include "RecordsEndpoint.h"
 #include "ReplayEndpoint.h"
 #include "ReplayVerifier.h"
@@ -67,7 +68,8 @@ private:
 
 std::unique_ptr<EmbeddedRecordsClient> EmbeddedRecordsClient::Open(const std::string& path, std::string* error,
                                                                    const records::ReplayPlayer* player) {
-    auto store = std::make_unique<records::SqliteRecordStore>(path);
+    auto store = std::make_unique<records::OneNameStore>(std::make_unique<records::SqliteRecordStore>(path),
+                                                         std::make_unique<records::SqliteNameBook>(path));
     if (!store->Open(error)) return nullptr;
     std::unique_ptr<records::VerifiedScores> verified;
     if (player) {

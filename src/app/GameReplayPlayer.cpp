@@ -36,6 +36,8 @@ bool GameReplayPlayer::Read(const std::string& text, records::RecordedGame* game
     // A `# player` line names the player as the game stored the name when
     // it sent the recording, over the name the run started with.
     if (parsed.player) game->name = *parsed.player;
+    game->key = parsed.key;
+    game->autopilot = parsed.autopilot;
     // The game runs until its latest action, whatever order the lines come in.
     game->seconds = 0;
     for (const ScriptAction& action : parsed.actions) game->seconds = std::max(game->seconds, action.time);

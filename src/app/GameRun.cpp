@@ -129,6 +129,10 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     else if (!OpenStore(setup_.dataDir, error))
         return false;
 
+    // Every run has one, a replay's a throwaway: the dumps list the key
+    // (masked) whichever run printed them.
+    if (!Prefs::MakeInstallKey(*store_))
+        std::cerr << "emberkeep: no random source for the install's key; it is made at a later start\n";
     headless_ = HeadlessDevice(setup_.systemLanguage ? *setup_.systemLanguage : HeadlessDevice::FromEnvironment());
     device_ = std::make_unique<RecordingDevice>(setup_.device ? *setup_.device : headless_);
     device_->language = setup_.language;
@@ -137,7 +141,8 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     if (http_ && !recordsUrl_.empty() && !setup_.dataDir.empty())
         outbox_ = std::make_unique<ReplayOutbox>(setup_.dataDir + "/replays", *http_,
                                                  recordsUrl_ + std::string(records::ReplayEndpoint::kPath),
-                                                 [this] { return store_->GetString(Prefs::nombre); });
+                                                 [this] { return store_->GetString(Prefs::nombre); },
+                                                 [this] { return store_->GetString(Prefs::clave_records); });
     bestKept_ = Prefs::BestScore(*store_);
     ads_ = std::make_unique<HouseAdverts>(setup_.adverts);
     Random::InitState(setup_.seed);
@@ -199,6 +204,7 @@ void GameRun::StartRecording() {
     h.width = setup_.width;
     h.height = setup_.height;
     h.window = setup_.windowRun;
+    h.autopilot = setup_.autopilot;
     // Before the scene is built: the settings as the run found them.
     recorder_->WriteHeader(h, *store_);
     using K = ScriptAction::Kind;

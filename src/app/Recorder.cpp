@@ -8,6 +8,7 @@
 #include "app/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Time.h"
+#include "services/Prefs.h"
 
 #ifndef EMBERKEEP_VERSION
 #define EMBERKEEP_VERSION "dev"
@@ -88,7 +89,13 @@ void Recorder::WriteHeader(const Header& h, const KeyValueStore& settings) {
     Line("# language " + std::to_string(h.language));
     Line("# size " + std::to_string(h.width) + "x" + std::to_string(h.height));
     Line(std::string("# adverts ") + (h.window ? "window" : "headless"));
+    // A table that verifies refuses these: a verified score is to be a player's.
+    if (h.autopilot) Line("# autopilot");
     for (const auto& [key, value] : settings.All()) {
+        // The install's secret stays out of recordings, which are shared
+        // (bug reports, --record files); the game adds it only as it sends
+        // a recording to a table.
+        if (key == Prefs::clave_records) continue;
         if (const int* i = std::get_if<int>(&value))
             Line("# setting " + key + " int " + std::to_string(*i));
         else if (const float* f = std::get_if<float>(&value))

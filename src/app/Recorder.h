@@ -10,7 +10,7 @@ class KeyValueStore;
 
 // Writes a run as it goes as a script that reproduces it: a header of `#`
 // lines (version, build, seed, step, language, size, the advert timing and
-// every stored setting at the start), then each input at the time of its
+// every stored setting at the start but the install's key), then each input at the time of its
 // step, and a `quit` at the last step.
 class Recorder {
 public:
@@ -20,6 +20,7 @@ public:
         int language = 0;  // as the device reports it
         int width = 0, height = 0;
         bool window = false;  // adverts as on the desktop: the player closes them
+        bool autopilot = false;  // the autopilot plays: said in the header
     };
     // Writes to `out` as it goes (null: nowhere but the copy below).
     explicit Recorder(std::ostream* out) : out_(out) {}

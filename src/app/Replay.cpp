@@ -91,6 +91,15 @@ bool HeaderLine(const std::string& word, const std::string& value, Replay::Game&
         g.player = j.get<std::string>();
         return true;
     }
+    if (word == "key") {
+        if (value.empty() || value.size() > 128) return false;
+        g.key = value;
+        return true;
+    }
+    if (word == "autopilot") {
+        g.autopilot = true;
+        return true;
+    }
     // The version and the build tell the reader which game plays it the same.
     if (word == "version" || word == "build") {
         std::string& seen = word == "version" ? g.version : g.build;

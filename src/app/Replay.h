@@ -20,6 +20,11 @@ public:
         // A `# player "NAME"` line: whom the game sent the recording for,
         // as it stored the name then (the settings hold the name at the start).
         std::optional<std::string> player;
+        // A `# key HEX` line: the install's secret it was sent with, which
+        // makes the name its own on a table that verifies.
+        std::string key;
+        // A `# autopilot` line: the autopilot played it.
+        bool autopilot = false;
         // The `# version` and `# build` lines that recorded it (the first of each).
         std::string version, build;
     };

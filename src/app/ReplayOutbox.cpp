@@ -102,10 +102,11 @@ Read ReadWaiting(const std::string& path, std::string& text, std::string& why) {
 }  // namespace
 
 ReplayOutbox::ReplayOutbox(std::string folder, HttpClient& http, std::string url,
-                           std::function<std::string()> player)
-    : folder_(std::move(folder)), http_(http), url_(std::move(url)), player_(std::move(player)) {}
+                           std::function<std::string()> player, std::function<std::string()> key)
+    : folder_(std::move(folder)), http_(http), url_(std::move(url)), player_(std::move(player)),
+      key_(std::move(key)) {}
 
-std::string ReplayOutbox::WithPlayer(const std::string& text, const std::string& player) {
+std::string ReplayOutbox::WithPlayer(const std::string& text, const std::string& player, const std::string& key) {
     if (player.empty()) return text;
     const std::size_t first = text.find('\n');
     if (first == std::string::npos) return text;
@@ -113,6 +114,7 @@ std::string ReplayOutbox::WithPlayer(const std::string& text, const std::string&
     out.reserve(text.size() + player.size() + 16);
     out.append(text, 0, first + 1);
     out += "# player " + Json::Quote(player) + "\n";
+    if (!key.empty()) out += "# key " + key + "\n";
     out.append(text, first + 1, std::string::npos);
     return out;
 }
@@ -211,7 +213,7 @@ void ReplayOutbox::Start(const std::string& path) {
             return;
         }
     }
-    const std::string body = WithPlayer(text, player);
+    const std::string body = WithPlayer(text, player, key_ ? key_() : std::string());
     sending_.push_back({path, http_.Post(url_, body, kContentType)});
 }
 
@@ -221,9 +223,11 @@ ReplayOutbox::Outcome ReplayOutbox::Judge(const HttpRequest& answer) {
     }
     switch (answer.Status()) {
         // The recording itself is refused (bad, another build's, too long or
-        // too big), or this table plays no recordings: sending it again would
+        // too big), the autopilot's or under a name another install owns
+        // (403), or this table plays no recordings: sending it again would
         // be refused again.
         case 400:
+        case 403:
         case 404:
         case 405:
         case 409:

@@ -16,8 +16,11 @@ class HttpRequest;
 class ReplayOutbox {
 public:
     // `folder` holds the pending files; `url` is where they are POSTed;
-    // `player` names the player the table is to enter the scores for.
-    ReplayOutbox(std::string folder, HttpClient& http, std::string url, std::function<std::string()> player);
+    // `player` names the player the table is to enter the scores for;
+    // `key` gives the install's secret, with which the name becomes this
+    // install's on a table that verifies.
+    ReplayOutbox(std::string folder, HttpClient& http, std::string url, std::function<std::string()> player,
+                 std::function<std::string()> key = {});
 
     // Writes a recorded game as a pending file (whole, then renamed into
     // place, so a crash never leaves half of one) and sends it once the
@@ -42,7 +45,11 @@ public:
     // as the game now stores the name (the header's settings hold the name
     // the run started with, which a first game played before a name was
     // chosen leaves empty).
-    static std::string WithPlayer(const std::string& text, const std::string& player);
+    // And with a `# key` line carrying the install's key, when there is
+    // one: added only here, so the file in the folder and every --record
+    // file hold no secret.
+    static std::string WithPlayer(const std::string& text, const std::string& player,
+                                  const std::string& key = {});
 
 private:
     struct Send {
@@ -58,6 +65,7 @@ private:
     HttpClient& http_;
     std::string url_;
     std::function<std::string()> player_;
+    std::function<std::string()> key_;
     std::vector<Send> sending_;
     unsigned counter_ = 0;
 };

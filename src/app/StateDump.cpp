@@ -16,6 +16,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
+#include "services/Prefs.h"
 #include "services/SoundManager.h"
 #include "world/Particulas.h"
 #include "world/Terreno.h"
@@ -76,7 +77,7 @@ std::string Title(GameControl& gc) {
     return t->activeInHierarchy() && lowered ? "shown" : "hidden";
 }
 
-std::string Prefs(KeyValueStore& store) {
+std::string StoredPrefs(KeyValueStore& store) {
     std::string out = "{";
     bool first = true;
     for (auto& [key, value] : store.All()) {
@@ -84,6 +85,7 @@ std::string Prefs(KeyValueStore& store) {
         first = false;
         if (auto* i = std::get_if<int>(&value)) out += std::to_string(*i);
         else if (auto* f = std::get_if<float>(&value)) out += Json::Number(*f);
+        else if (key == ::Prefs::clave_records) out += Json::Quote(::Prefs::kSecretShown);
         else out += Json::Quote(std::get<std::string>(value));
     }
     return out + "}";
@@ -195,7 +197,7 @@ std::string StateDump::Build(GameRun& run) {
     o << ",\"speed_traslate\":" << Json::Number(GameControl::speed_traslate) << ",\"ejeY\":" << GameControl::ejeY;
     o << ",\"aldeas_destruidas_partida\":" << GameControl::aldeas_destruidas_partida;
     o << ",\"tiles\":" << Tiles(gc);
-    o << ",\"prefs\":" << Prefs(run.store());
+    o << ",\"prefs\":" << StoredPrefs(run.store());
     // The game's notices by their `Sounds` names; the scene's own feedback
     // clips (the last seconds' tick) apart, so `sounds` holds no other name.
     std::string notices, feedback;

@@ -1,7 +1,11 @@
 #include "services/Prefs.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <random>
 
 #include "platform/KeyValueStore.h"
 
@@ -37,6 +41,36 @@ void Prefs::WriteMissingDefaults(KeyValueStore& store) {
     for (const Default& d : Defaults()) {
         if (!store.HasKey(d.key)) store.WriteDefault(d.key, d.value);
     }
+}
+
+bool Prefs::MakeInstallKey(KeyValueStore& store) {
+    if (store.HasKey(clave_records)) return true;
+    // From the system's random source, never the game's seeded draws: the
+    // key must not follow from anything a recording says.
+    unsigned char bytes[32];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < sizeof bytes) {
+        try {
+            std::random_device device;
+            for (unsigned char& b : bytes) b = static_cast<unsigned char>(device());
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string key;
+    for (const unsigned char b : bytes) {
+        key += kHex[b >> 4];
+        key += kHex[b & 0x0F];
+    }
+    store.SetString(clave_records, key);
+    return true;
 }
 
 float Prefs::Volume(const KeyValueStore& store, const std::string& key) {

@@ -22,10 +22,20 @@ public:
     static inline const std::string dragon_sonico = "dragon_sonico";
     static inline const std::string dragon_hielo = "dragon_hielo";
     static inline const std::string dragon_electrico = "dragon_electrico";
+    // The install's secret (64 hexadecimal digits), made at the first start:
+    // a records table that verifies gives a name to the install that first
+    // verified a game under it, and knows the install by this. Never shown,
+    // never recorded, masked in dumps.
+    static inline const std::string clave_records = "clave_records";
 
     // Writes the default of every fixed key that is absent, in table order;
     // a present key is never touched.
     static void WriteMissingDefaults(KeyValueStore& store);
+    // Makes the install's key when the store has none; false when no random
+    // source answered (the key is then made at a later start).
+    static bool MakeInstallKey(KeyValueStore& store);
+    // What a dump shows of a stored key's text: the install's key masked.
+    static constexpr const char* kSecretShown = "(secret)";
 
     // The skins "dragon_selected" numbers: 0 fire, 1 acid, 2 sonic, 3 ice, 4 electric.
     static constexpr int kSkins = 5;

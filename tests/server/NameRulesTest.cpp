@@ -85,7 +85,10 @@ TEST(NameRules, CleaningKeepsWhatTheServerAccepts) {
         {"\x01 Bo \x7F", "Bo"},                  // trimmed after the controls go
         {"\xE2\x80\x8B", ""},                    // nothing visible left
         {"\xE2\x80\x8F \xE2\x80\x8B", ""},
-        {"A\xE2\x80\x8B" "B", "A\xE2\x80\x8B" "B"},
+        {"A\xE2\x80\x8B" "B", "AB"},              // invisible inside: removed
+        {"So\xC2\xAD" "ak", "Soak"},               // soft hyphen
+        {"Soak\xE2\x81\xA0", "Soak"},             // word joiner
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x94\xA5", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x94\xA5"},  // emoji's joiner kept
     };
     for (const auto& c : cases) {
         const std::string kept = names::Clean(c.typed);

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace records {
+
+// Which spelling the table shows for each name key (names::Key): the first
+// spelling stored under it. "Ѕoak" with a Cyrillic S arriving after "Soak"
+// is entered as "Soak"; the shown spelling of a key never changes once
+// given, so a copy of it may be kept anywhere without going stale.
+class NameBook {
+public:
+    virtual ~NameBook() = default;
+    virtual bool Open(std::string* error) = 0;
+    // The spelling shown for key; spelling (in its normal form) becomes it
+    // when the key is new.
+    virtual bool Shown(const std::string& key, const std::string& spelling, std::string* shown,
+                       std::string* error) = 0;
+};
+
+// For the SQLite table, which one server process owns: the book is kept in
+// memory, read from the records table at open. A file from before names had
+// keys may hold rows that share one; Open merges them first (see Merge).
+class SqliteNameBook : public NameBook {
+public:
+    explicit SqliteNameBook(std::string path) : path_(std::move(path)) {}
+    bool Open(std::string* error) override;
+    bool Shown(const std::string& key, const std::string& spelling, std::string* shown, std::string* error) override;
+    std::size_t Names() const;
+
+private:
+    std::string path_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, std::string> shown_;
+};
+
+}  // namespace records
