@@ -28,6 +28,7 @@
 #include "platform/MemoryStore.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "services/Prefs.h"
 
 namespace fs = std::filesystem;
 
@@ -181,7 +182,7 @@ std::string Table(EmbeddedRecordsClient& table, const std::string& name, int poi
 
 }  // namespace
 
-TEST(NewBestReplay, AnAutopilotGameIsVerifiedByTheGamesOwnTableAndItsFileReplaysToTheScore) {
+TEST(NewBestReplay, AnAutopilotGameIsRefusedByTheGamesOwnTableAndItsFileReplaysToTheScore) {
     DataFolder folder;
     std::string text;
     int reached = 0;
@@ -202,30 +203,24 @@ TEST(NewBestReplay, AnAutopilotGameIsVerifiedByTheGamesOwnTableAndItsFileReplays
         text = ReadAll(files[0]);
         EXPECT_EQ(text.rfind("# emberkeep recorded game\n", 0), 0u);
         EXPECT_EQ(text.find("# setting nombre "), std::string::npos);
-        // Played again in a child process while the game goes on.
+        EXPECT_NE(text.find("\n# autopilot\n"), std::string::npos) << "the header does not say who played";
+        // Read by the table (which verifies) while the game goes on.
+        testing::internal::CaptureStderr();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (run.game.outbox()->sending() && std::chrono::steady_clock::now() < deadline) {
             run.game.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(run.game.outbox()->sending());
-        EXPECT_TRUE(folder.Replays().empty()) << "the verified recording was left behind";
+        EXPECT_NE(log.find("(HTTP 403): the recorded game was played by the autopilot"), std::string::npos) << log;
+        EXPECT_TRUE(folder.Replays().empty()) << "the refused recording was kept to be sent again";
     }
-    auto table = EmbeddedRecordsClient::Open(folder.path() + "/records.db", nullptr, nullptr);
-    ASSERT_TRUE(table);
-    const std::string entry = "Ana_" + std::to_string(reached) + "_";
-    EXPECT_EQ(Table(*table, "Bea", 0).rfind(entry, 0), 0u);
-    table.reset();
-
-    // A claim above what was verified is answered, not stored.
+    // Nor does the claim that follows enter the table: nothing was verified.
     GameReplayPlayer player;
     auto verifying = EmbeddedRecordsClient::Open(folder.path() + "/records.db", nullptr, &player);
     ASSERT_TRUE(verifying);
-    Table(*verifying, "Ana", reached + 5000);
-    Table(*verifying, "Cid", 999999);
-    const std::string after = Table(*verifying, "Bea", 0);
-    EXPECT_EQ(after.rfind(entry, 0), 0u) << after;
-    EXPECT_EQ(after.find("Cid_999999"), std::string::npos) << after;
+    EXPECT_EQ(Table(*verifying, "Ana", reached), "");
     verifying.reset();
 
     // Last: it takes the game's class-wide state over.
@@ -248,6 +243,7 @@ TEST(NewBestReplay, EachAnswerKeepsOrEndsTheRecording) {
         {400, "the recorded game could not be played: bad line\n", false, true},
         {409, "the game was recorded by build 'x'\n", false, true},
         {413, "a recorded game is at most 1 MiB\n", false, true},
+        {403, "the name is another player's: a game of another install was verified under it\n", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("HTTP " + std::to_string(c.status));
@@ -266,7 +262,13 @@ TEST(NewBestReplay, EachAnswerKeepsOrEndsTheRecording) {
         // The file as recorded; the send names the player as now stored.
         const std::string file = ReadAll(folder.Replays()[0]);
         EXPECT_EQ(file.find("# player "), std::string::npos);
-        EXPECT_EQ(sent, ReplayOutbox::WithPlayer(file, "Ana"));
+        // The install's key goes with the send only: never into the file.
+        const std::string key = run.store->GetString(Prefs::clave_records);
+        ASSERT_EQ(key.size(), 64u);
+        EXPECT_EQ(file.find(key), std::string::npos);
+        EXPECT_EQ(file.find(Prefs::clave_records), std::string::npos);
+        EXPECT_EQ(sent, ReplayOutbox::WithPlayer(file, "Ana", key));
+        EXPECT_NE(sent.find("\n# key " + key + "\n"), std::string::npos);
         EXPECT_EQ(sent.substr(0, sent.find('\n', sent.find('\n') + 1) + 1),
                   "# emberkeep recorded game\n# player \"Ana\"\n");
 
@@ -297,7 +299,7 @@ TEST(NewBestReplay, ABestPlayedBeforeANameIsChosenWaitsForTheName) {
     run.Tap("BtRecords");
     ASSERT_FALSE(table->calls.empty()) << "the named player's records press sent nothing";
     EXPECT_EQ(table->calls[0].method, "POST");
-    EXPECT_EQ(table->calls[0].body, ReplayOutbox::WithPlayer(kept, "Ana"));
+    EXPECT_EQ(table->calls[0].body, ReplayOutbox::WithPlayer(kept, "Ana", run.store->GetString(Prefs::clave_records)));
 }
 
 TEST(NewBestReplay, TheRecordsButtonSendsWhatIsLeftAndAsksForTheTableOnceItIsAnswered) {
@@ -310,7 +312,8 @@ TEST(NewBestReplay, TheRecordsButtonSendsWhatIsLeftAndAsksForTheTableOnceItIsAns
     // The game-over panel and the menu come back.
     run.StepUntil([] { return false; }, 6);
     ASSERT_EQ(folder.Replays().size(), 1u);
-    const std::string kept = ReplayOutbox::WithPlayer(ReadAll(folder.Replays()[0]), "Ana");
+    const std::string kept =
+        ReplayOutbox::WithPlayer(ReadAll(folder.Replays()[0]), "Ana", run.store->GetString(Prefs::clave_records));
 
     run.Tap("BtRecords");
     ASSERT_EQ(table->calls.size(), 2u) << "the records button sent nothing";

@@ -13,6 +13,7 @@
 #include "app/RunLoop.h"
 #include "platform/MemoryStore.h"
 #include "platform/Time.h"
+#include "services/Prefs.h"
 
 namespace {
 // A run of the autopilot recorded into text; `dumps` gets what it printed.
@@ -183,4 +184,46 @@ TEST(Replay, ARecordingThatStopsTakingLinesEndsTheRunWithOne) {
     EXPECT_LT(Time::time, 300) << "the run went on long after its recording stopped";
     EXPECT_EQ(disk.taken.size(), room) << Time::time;
     EXPECT_GT(Time::time, 1) << disk.taken;
+}
+
+TEST(Replay, TheInstallsKeyIsMadeOnceKeptSecretAndLeftOutOfRecordings) {
+    auto store = std::make_shared<MemoryStore>();
+    std::string error;
+    std::string key;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        RunSetup setup;
+        setup.store = store;
+        setup.network = false;
+        setup.autopilot = run == 1;
+        ASSERT_TRUE(Script::Parse("1 dump\n2 quit\n", setup.script, error)) << error;
+        std::ostringstream out, record;
+        setup.out = &out;
+        setup.record = &record;
+        {
+            GameRun game;
+            ASSERT_TRUE(game.Start(std::move(setup), error)) << error;
+            EXPECT_EQ(RunLoop::Run(game, nullptr), 0);
+        }
+        // 32 bytes from the system, the same at the next start.
+        const std::string made = store->GetString("clave_records");
+        ASSERT_EQ(made.size(), 64u);
+        EXPECT_EQ(made.find_first_not_of("0123456789abcdef"), std::string::npos) << made;
+        if (run == 0) key = made;
+        EXPECT_EQ(made, key);
+        EXPECT_NE(out.str().find("\"clave_records\":\"(secret)\""), std::string::npos) << out.str().substr(0, 400);
+        EXPECT_EQ(out.str().find(key), std::string::npos) << "the dump shows the key";
+        EXPECT_EQ(record.str().find(key), std::string::npos) << "the recording holds the key";
+        EXPECT_EQ(record.str().find("clave_records"), std::string::npos);
+        // Who played is said in the header.
+        EXPECT_EQ(record.str().find("\n# autopilot\n") != std::string::npos, run == 1);
+        // The replay's own key is another, masked the same: the dumps match.
+        const Replay::Result replay = Replay::Run(record.str());
+        ASSERT_TRUE(replay.ok) << replay.error;
+        EXPECT_NE(replay.dump.find("\"clave_records\":\"(secret)\""), std::string::npos);
+    }
+    // Two installs never share one.
+    auto another = std::make_shared<MemoryStore>();
+    ASSERT_TRUE(Prefs::MakeInstallKey(*another));
+    EXPECT_NE(another->GetString("clave_records"), key);
 }

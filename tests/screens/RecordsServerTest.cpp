@@ -100,7 +100,8 @@ TEST(RecordsServer, ARecordedGamePostedOverHttpIsPlayedAgainOrRefused) {
     // Half a second of the presentation, then a quit: nothing scored.
     auto game = [](const std::string& build) {
         return "# emberkeep recorded game\n# version " EMBERKEEP_VERSION "\n# build " + build +
-               "\n# seed 3\n# dt " + Script::Exact(1.0f / 60.0f) + "\n# setting nombre text \"Ana\"\n0.5 quit\n";
+               "\n# seed 3\n# dt " + Script::Exact(1.0f / 60.0f) + "\n# key " + std::string(64, 'b') +
+               "\n# setting nombre text \"Ana\"\n0.5 quit\n";
     };
     struct Case {
         std::string body;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -23,6 +25,11 @@
 #include "RecordsServer.h"
 #include "ReplayVerifier.h"
 #include "TestServer.h"
+#include "NameKey.h"
+#include "OwnerKey.h"
+#include "PostgresInstance.h"
+#include "StoredRecords.h"
+#include <sqlite3.h>
 #include "app/GameReplayPlayer.h"
 #include "app/GameRun.h"
 #include "app/Replay.h"
@@ -65,9 +72,27 @@ Recording RecordAutopilot(const std::string& name, std::uint64_t seed, double se
     return {record.str(), GameControl::puntos};
 }
 
+// Installs' keys, as the game sends them.
+const std::string kAnaKey = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const std::string kOtherKey = "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210";
+
+// The recording as a player's game sent by the install with `key`: the
+// autopilot's header line gone (its actions replay the same without it).
+std::string AsPlayed(const std::string& text, const std::string& key = kAnaKey) {
+    std::string played = text;
+    if (const auto at = played.find("# autopilot\n"); at != std::string::npos) played.erase(at, 12);
+    const std::size_t first = played.find('\n') + 1;
+    if (!key.empty()) played.insert(first, "# key " + key + "\n");
+    return played;
+}
+
 // One game for the whole file: the autopilot burns a few things in 30 s.
 const Recording& AnaGame() {
-    static const Recording game = RecordAutopilot("Ana", 7, 30);
+    static const Recording game = [] {
+        Recording recorded = RecordAutopilot("Ana", 7, 30);
+        recorded.text = AsPlayed(recorded.text);
+        return recorded;
+    }();
     return game;
 }
 
@@ -162,7 +187,7 @@ TEST_F(ReplayServer, AServerThatDoesNotVerifyStoresWhatIsClaimed) {
     EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Eve", 999999}}));
 }
 
-TEST_F(ReplayServer, VerifyingNeedsTheGamesReplayAndTheSqliteTable) {
+TEST_F(ReplayServer, VerifyingNeedsTheGamesReplay) {
     struct Case {
         const char* what;
         bool player;
@@ -171,7 +196,6 @@ TEST_F(ReplayServer, VerifyingNeedsTheGamesReplayAndTheSqliteTable) {
     };
     const Case cases[] = {
         {"without the game's replay", false, "", "--verify"},
-        {"on PostgreSQL", true, "host=127.0.0.1 port=1 dbname=none", "--postgres"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,6 +337,131 @@ TEST_F(ReplayServer, AConnectionServesTheNextRequestAfterARecordingsBody) {
     EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Ana", 5}}));
 }
 
+std::string Named(const std::string& text, const std::string& name) {
+    return WithHeaderLine(text, "setting", "nombre text \"" + name + "\"");
+}
+
+std::string WithoutLine(const std::string& text, const std::string& start) {
+    std::vector<std::string> lines = Lines(text);
+    std::erase_if(lines, [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    return Join(lines);
+}
+
+std::string ByTheAutopilot(const std::string& text) {
+    const std::size_t first = text.find('\n') + 1;
+    return text.substr(0, first) + "# autopilot\n" + text.substr(first);
+}
+
+TEST_F(ReplayServer, ANameBelongsToTheInstallThatFirstVerifiedAGameUnderIt) {
+    const Recording& game = AnaGame();
+    TestServer server;
+    StartServer(server, true);
+    ASSERT_EQ(Post(server, game.text).status, 200);
+    const std::string other = WithHeaderLine(game.text, "key", kOtherKey);
+    struct Case {
+        const char* what;
+        std::string body;
+        long status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another install's game under the name", other, 403, "another player's"},
+        {"under the name with a Cyrillic A", Named(other, "\xD0\x90na"), 403, "another player's"},
+        {"under the name with a zero-width space", Named(other, "A\xE2\x80\x8Bna"), 403, "another player's"},
+        {"decomposed and composed are one name", Named(Named(game.text, "Jose\xCC\x81"), "Jos\xC3\xA9"), 200,
+         "verified_"},
+        {"without a key", WithoutLine(game.text, "# key "), 400, "install key"},
+        {"with a key too short to be one", WithHeaderLine(game.text, "key", "abc"), 400, "install key"},
+        {"played by the autopilot", ByTheAutopilot(game.text), 403, "autopilot"},
+        {"the owner's next game", game.text, 200, "verified_"},
+        {"the other install under a name of its own", Named(other, "Bo"), 200, "verified_"},
+        {"the owner under the other's name", Named(game.text, "Bo"), 403, "another player's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpReply reply = Post(server, c.body);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
+    }
+    EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Ana", game.score}, {"Bo", game.score}, {"Jos\xC3\xA9", game.score}}));
+
+    // The table holds the keys' digests, never a key.
+    server.Stop();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(server.DatabasePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* owner = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT owner FROM verified_names WHERE key = ?1", -1, &owner, nullptr), SQLITE_OK);
+    const std::string key = records::names::Key("Ana");
+    sqlite3_bind_text(owner, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(owner), SQLITE_ROW);
+    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(owner, 0)), records::owner::Digest(kAnaKey));
+    sqlite3_finalize(owner);
+    sqlite3_close(db);
+    std::ifstream file(server.DatabasePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find(kAnaKey), std::string::npos);
+    EXPECT_EQ(bytes.find(kOtherKey), std::string::npos);
+}
+
+TEST_F(ReplayServer, TwoVerifyingServersOnOnePostgresShareBestsAndOwnersAndOneClaimWins) {
+    std::string error;
+    PostgresInstance* postgres = PostgresInstance::Shared(&error);
+    ASSERT_NE(postgres, nullptr) << error;
+    const std::string conninfo = postgres->CreateDatabase(&error);
+    ASSERT_FALSE(conninfo.empty()) << error;
+    std::vector<std::unique_ptr<records::RecordsServer>> servers;
+    for (int i = 0; i < 2; ++i) {
+        records::ServerOptions options;
+        options.listen = "127.0.0.1:0";
+        options.postgres = conninfo;
+        options.accessLog = false;
+        options.player = &player_;
+        options.verify = true;
+        options.replay.cpu = std::chrono::seconds(30);
+        options.replay.wall = std::chrono::seconds(120);
+        servers.push_back(std::make_unique<records::RecordsServer>(options));
+        ASSERT_TRUE(servers.back()->Start(&error)) << error;
+    }
+    auto post = [](records::RecordsServer& server, const std::string& body) {
+        TestHttpClient client;
+        return client.Send("POST", server.BaseUrl() + "/emberkeep/replay", body);
+    };
+    auto stored = [&] {
+        const auto rows = StoredRecords::FromPostgres(conninfo, &error);
+        EXPECT_TRUE(rows) << error;
+        return rows.value_or(StoredRecords::Rows{});
+    };
+    const Recording& game = AnaGame();
+    ASSERT_EQ(post(*servers[0], game.text).status, 200);
+
+    // Verified through the first, it counts on the second.
+    TestHttpClient client;
+    EXPECT_EQ(client.Get(TestHttpClient::SubmitUrl(servers[1]->BaseUrl(), "Ana", std::to_string(game.score + 1))).status, 200);
+    EXPECT_EQ(client.Get(TestHttpClient::SubmitUrl(servers[1]->BaseUrl(), "Eve", "5")).status, 200);
+    EXPECT_EQ(stored(), (StoredRecords::Rows{{"Ana", game.score}}));
+    // Owned through the first, it is owned on the second.
+    const HttpReply taken = post(*servers[1], WithHeaderLine(Named(game.text, "\xD0\x90na"), "key", kOtherKey));
+    EXPECT_EQ(taken.status, 403) << taken.body;
+
+    // Two installs verifying a new name at once, one through each server:
+    // both find it free before playing, and the database gives it to one.
+    const std::string names[] = {"Cid", "Dee", "Eli"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        HttpReply replies[2];
+        std::thread second([&] { replies[1] = post(*servers[1], Named(WithHeaderLine(game.text, "key", kOtherKey), name)); });
+        replies[0] = post(*servers[0], Named(game.text, name));
+        second.join();
+        EXPECT_EQ((replies[0].status == 200) + (replies[1].status == 200), 1)
+            << replies[0].status << " " << replies[0].body << " / " << replies[1].status << " " << replies[1].body;
+        EXPECT_EQ((replies[0].status == 403) + (replies[1].status == 403), 1);
+    }
+    EXPECT_EQ(stored(), (StoredRecords::Rows{{"Ana", game.score}, {"Cid", game.score}, {"Dee", game.score},
+                                             {"Eli", game.score}}));
+    for (auto& server : servers) server->Stop();
+}
+
 // A player of its own making: every recording reads as Ana's, of this build,
 // and plays as `play` says.
 class FakePlayer : public records::ReplayPlayer {
@@ -322,6 +471,7 @@ public:
     std::string Build() const override { return "test build"; }
     bool Read(const std::string&, records::RecordedGame* game, std::string*) const override {
         game->name = "Ana";
+        game->key = kAnaKey;
         game->build = Build();
         game->seconds = seconds_;
         game->step = 0.0166667f;
