@@ -9,7 +9,9 @@ namespace records {
 // A store in which names that look alike are one name: each submission is
 // entered under the spelling its key already shows (NameBook), so "Ѕoak"
 // with a Cyrillic S raises Soak's row rather than making a second one.
-// Names reach it in their normal form (SubmissionParser does that).
+// Names reach it in their normal form (SubmissionParser does that). Every
+// other call goes to the store as it is: a new one of RecordStore must be
+// passed on here too.
 class OneNameStore : public RecordStore {
 public:
     OneNameStore(std::unique_ptr<RecordStore> store, std::unique_ptr<NameBook> book)
@@ -26,6 +28,7 @@ public:
                        std::vector<RankedEntry>* out, std::string* error) override;
     void SubmitAndRankLater(std::string name, std::int64_t points, std::size_t limit, RankCallback done) override;
     bool Check(std::string* error) override { return store_->Check(error); }
+    std::optional<std::string> WriteFailure() const override { return store_->WriteFailure(); }
     std::optional<std::uint64_t> LogBytes() const override { return store_->LogBytes(); }
     StoreFigures Figures() const override { return store_->Figures(); }
     void Close() override { store_->Close(); }
