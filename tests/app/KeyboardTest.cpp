@@ -112,3 +112,27 @@ TEST(Keyboard, ArrowsSteerWhileHeldAndTheTiltKeysTiltTheDevice) {
     g.StepTo(23.5);
     EXPECT_FLOAT_EQ(g.run.device().Acceleration().y, 0);
 }
+
+TEST(Keyboard, AHeldEscapeGoesBackOnceHoweverLongItRepeats) {
+    // The desktop repeats a held key's press, after half a second twenty
+    // times a second; Back must not repeat with it, or a held Escape pauses
+    // and resumes again and again.
+    for (double held : {1.5, 3.0}) {
+        SCOPED_TRACE(std::to_string(held) + " s held");
+        std::string script = "11 click BtPlay\n24 key Escape down\n";
+        for (double t = 24.5; t < 24 + held; t += 0.05) script += std::to_string(t) + " key Escape down\n";
+        script += std::to_string(24 + held) + " key Escape up\n";
+        ScriptedGame g(script);
+        ASSERT_TRUE(g.StepUntil([] { return GameControl::estado == GameControl::Estado::play; }, 20));
+        g.StepTo(23.9);
+        ASSERT_EQ(GameControl::estado, GameControl::Estado::play);
+        g.StepTo(24.05);
+        EXPECT_EQ(GameControl::estado, GameControl::Estado::pausa) << "the first press pauses";
+        double resumed = 0;
+        while (Time::time < 25 + held && resumed == 0) {
+            g.run.Step();
+            if (GameControl::estado != GameControl::Estado::pausa) resumed = Time::time;
+        }
+        EXPECT_EQ(resumed, 0) << "the held key went back again at " << resumed << " s";
+    }
+}

@@ -128,8 +128,12 @@ TEST(Replay, EachRecordingPlaysWithTheAdvertTimingItWasRecordedWith) {
     const Replay::Result fromWindow = Replay::Run(window);
     ASSERT_TRUE(fromHeadless.ok) << fromHeadless.error;
     ASSERT_TRUE(fromWindow.ok) << fromWindow.error;
-    EXPECT_EQ(fromHeadless.dump, headlessDump);
-    EXPECT_EQ(fromWindow.dump, windowDump);
+    // The adverts' part first: a whole dump is too long to read in a failure.
+    auto ads = [](const std::string& dump) { return dump.substr(dump.find("\"ads\":"), 40); };
+    EXPECT_EQ(ads(fromHeadless.dump), ads(headlessDump));
+    EXPECT_EQ(ads(fromWindow.dump), ads(windowDump));
+    EXPECT_TRUE(fromHeadless.dump == headlessDump);
+    EXPECT_TRUE(fromWindow.dump == windowDump);
 }
 
 namespace {
