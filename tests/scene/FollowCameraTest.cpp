@@ -191,6 +191,47 @@ TEST_F(Blocks, RisesSmoothlyOverWhatItWouldComeDownIntoAndNeverEntersIt) {
     EXPECT_NEAR(cam->transform.position().y, dragon->transform.position().y + follow->height, 0.5f);
 }
 
+TEST(FollowCameraFloor, WhatAppearsUnderItAtOnceItIsAboveAtOnce) {
+    // The easing climbs over what it sees coming; what is there all of a
+    // sudden (a tile laid under it, the dragon set down low) must not show
+    // the camera inside it or under the ground for the frames the easing takes.
+    struct Case {
+        const char* what;
+        bool block;  // a block appears under it; else the dragon drops below the ground
+    };
+    for (const Case& c : {Case{"a block", true}, Case{"the ground", false}}) {
+        SCOPED_TRACE(c.what);
+        Time::Reset();
+        Scene local;
+        GameObject* target = local.CreateObject("Dragon");
+        target->transform.SetPosition({0, 20, 0});
+        GameObject* eye = local.CreateObject("CamPlayer");
+        auto* camera = eye->AddComponent<FollowCamera>();
+        camera->target = target;
+        std::vector<FollowCamera::Blocker> blocks;
+        camera->blockers = [&](Vec3, float, std::vector<FollowCamera::Blocker>& out) {
+            out.insert(out.end(), blocks.begin(), blocks.end());
+        };
+        for (int i = 0; i < 180; ++i) local.Step(kDt);
+        const Vec3 at = eye->transform.position();
+        float floor = camera->minHeight;
+        if (c.block) {
+            blocks.push_back({{at.x - 4, 0, at.z - 4}, {at.x + 4, at.y + 6, at.z + 4}, nullptr});
+            floor = at.y + 6 + camera->clearance;
+        } else {
+            target->transform.SetPosition({0, -30, 0});
+        }
+        int under = 0;
+        float lowest = 1e9f;
+        for (int i = 0; i < 60; ++i) {
+            local.Step(kDt);
+            lowest = std::min(lowest, eye->transform.position().y);
+            if (eye->transform.position().y < floor - 1e-3f) ++under;
+        }
+        EXPECT_EQ(under, 0) << "frames under its floor of " << floor << "; lowest " << lowest;
+    }
+}
+
 TEST_F(Blocks, ABlockOnTheLineOfSightFadesAndTheOthersDoNot) {
     // One block between the camera and a dragon hovering just past it.
     dragon->transform.SetPosition({0, 2, 31});

@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
+#include "scene/models/FollowCamera.h"
 #include "world/Particulas.h"
 
 namespace {
@@ -53,6 +54,39 @@ TEST_F(Feedback, AnArrowHitFlashesTheEdgesAndTheClockWithARisingMinusTwentyThenA
     game.StepSeconds(1.2);
     for (const std::string& n : feedback) EXPECT_FALSE(Shown(n)) << n;
     EXPECT_EQ(game.Get<Image>("PlacaCrono")->color.r, calm.r);
+}
+
+TEST_F(Feedback, AnArrowHitShakesThePlayCamera) {
+    // A second camera rides along exactly as the play camera does, and is
+    // never shaken: the hit shows as the play camera leaving its twin's
+    // place, and coming back to it as the shake dies away.
+    GameObject* play = game.Find("CamPlayer");
+    auto* follow = play->GetComponent<FollowCamera>();
+    ASSERT_NE(follow, nullptr);
+    GameObject* twin = game.scene->CreateObject("TwinCamera");
+    auto* steady = twin->AddComponent<FollowCamera>();
+    steady->target = follow->target;
+    steady->screen = follow->screen;
+    steady->blockers = follow->blockers;
+    auto apart = [&] { return (play->transform.position() - twin->transform.position()).Magnitude(); };
+    game.StepSeconds(3);
+    float before = 0;
+    for (int i = 0; i < 30; ++i) {
+        game.Step();
+        before = std::max(before, apart());
+    }
+    ASSERT_LT(before, 0.05f) << "the twin does not ride where the play camera does";
+    const float clock = GameControl::tiempo;
+    ShootAtDragon();
+    ASSERT_TRUE(game.StepUntil([&] { return GameControl::tiempo < clock - 10; }, 2)) << "the arrow hit";
+    float during = 0;
+    for (int i = 0; i < 20; ++i) {
+        game.Step();
+        during = std::max(during, apart());
+    }
+    EXPECT_GT(during, 0.2f) << "the hit did not shake the view";
+    game.StepSeconds(1);
+    EXPECT_LT(apart(), 0.05f) << "the shake did not die away";
 }
 
 TEST_F(Feedback, BurnsSendTheirPointsUpFromTheScoreAndTheirSecondsFromTheClock) {

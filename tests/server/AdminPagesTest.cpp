@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "AddressRange.h"
@@ -65,6 +66,19 @@ TEST(AddressRange, MatchesAddressesInsideItsPrefixOnly) {
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(list->size(), 2u);
     EXPECT_FALSE(AddressRange::ParseList("10.0.0.0/8,,::1", nullptr).has_value());
+}
+
+TEST(AddressRange, TheOperatorsPagesDefaultToThisMachineAlone) {
+    // With no --admin-allow, /healthz and /metrics are for loopback only.
+    const std::vector<AddressRange> ranges = AddressRange::Loopback();
+    auto allowed = [&](const char* client) {
+        return std::any_of(ranges.begin(), ranges.end(), [&](const AddressRange& r) { return r.Contains(Client(client)); });
+    };
+    for (const char* inside : {"127.0.0.1", "127.0.0.2", "127.255.255.254", "::1", "::ffff:127.0.0.1"})
+        EXPECT_TRUE(allowed(inside)) << inside;
+    for (const char* outside : {"128.0.0.1", "126.255.255.255", "10.0.0.1", "192.168.1.1", "0.0.0.0", "203.0.113.9",
+                                "::2", "::", "fe80::1", "2001:db8::1", "::ffff:10.0.0.1"})
+        EXPECT_FALSE(allowed(outside)) << outside;
 }
 
 // The value of one line of a Prometheus page ("name{labels} value"), or -1.

@@ -174,7 +174,12 @@ TEST_F(ReplayServer, AVerifiedGameEntersTheTableAndClaimsAboveItDoNot) {
         const HttpReply answer = server.Submit(claim.name, claim.points);
         EXPECT_EQ(answer.status, 200) << answer.body;
         EXPECT_EQ(answer.body, "Ana_" + std::to_string(game.score));
-        EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Ana", game.score}}));
+        const StoredRecords::Rows rows = server.Stored();
+        const auto row = rows.find(claim.name);
+        EXPECT_EQ(row != rows.end() && row->second == claim.points, claim.stored)
+            << "the table holds " << (row == rows.end() ? std::string("no row") : std::to_string(row->second))
+            << " for " << claim.name;
+        EXPECT_EQ(rows, (StoredRecords::Rows{{"Ana", game.score}})) << "the table changed";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "SqliteCheckpointer.h"
 #include "SqliteRecordStore.h"
 #include "TempDir.h"
 #include "TestServer.h"
@@ -118,6 +119,48 @@ TEST(SqliteStore, WriteAheadLogStaysSmallUnderSustainedWrites) {
     const auto rows = StoredRecords::FromSqlite(path, &error);
     ASSERT_TRUE(rows.has_value()) << error;
     EXPECT_EQ(rows->size(), std::size_t(kThreads * kPerThread));
+}
+
+TEST(SqliteCheckpointer, TheWriterCopiesALogPastItsBoundItselfWhenCheckpointsFallBehind) {
+    // The checkpoint thread here never gets to run, as one that cannot keep
+    // up with the writes: between its batches the writer must copy the log
+    // itself once it passes the bound, and the log then starts over.
+    TempDir dir;
+    const std::string path = dir.File("records.db");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode=WAL; CREATE TABLE t(b BLOB)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    records::SqliteCheckpointer checkpointer(path);
+    checkpointer.Watch(writer);
+    auto batch = [&] {
+        // About fifty pages of the log.
+        return sqlite3_exec(writer,
+                            "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50)"
+                            " INSERT INTO t SELECT randomblob(4000) FROM n; COMMIT",
+                            nullptr, nullptr, nullptr);
+    };
+    auto logPages = [&] {
+        int log = 0, copied = 0;
+        EXPECT_EQ(sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied), SQLITE_OK);
+        return log;
+    };
+    // Below the bound the writer leaves the log to the thread.
+    ASSERT_EQ(batch(), SQLITE_OK);
+    checkpointer.CatchUp(writer);
+    ASSERT_EQ(batch(), SQLITE_OK);
+    const int few = logPages();
+    EXPECT_GT(few, 60) << "a log under the bound was copied by the writer";
+    // Past it: the writer's catch-up copies it all and the next batch starts the log over.
+    while (FileBytes(path + "-wal") < std::uint64_t(records::SqliteCheckpointer::kWriterPages + 200) * 4096)
+        ASSERT_EQ(batch(), SQLITE_OK);
+    checkpointer.CatchUp(writer);
+    ASSERT_EQ(batch(), SQLITE_OK);
+    const int after = logPages();
+    EXPECT_LT(after, records::SqliteCheckpointer::kCheckpointPages)
+        << "the log holds " << after << " pages after the writer's catch-up";
+    checkpointer.Stop();
+    sqlite3_close(writer);
 }
 
 TEST(SqliteStore, CheckpointThatCannotMoveIsReported) {
