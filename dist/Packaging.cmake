@@ -1,8 +1,13 @@
 # Debian packages made by CPack (scripts/package): "emberkeep", the game with
 # its launcher entry, icons, description and manual page, and
 # "emberkeep-records", the records server with its service unit, the options
-# file the unit reads and its manual page. Their dependencies come from
-# dpkg-shlibdeps' scan of the executables.
+# file the unit reads, its maintainer scripts and its manual page. Both are
+# built from the one source "emberkeep" (dist/changelog). Their library
+# dependencies come from dpkg-shlibdeps' scan of the executables.
+#
+# The browser build, once packaged, gets a component and package of its own
+# here ("emberkeep-web", its files in /usr/share/emberkeep-web, which the
+# server's --web-root example in dist/emberkeep-records.default serves).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME emberkeep)
 set(CPACK_PACKAGE_VENDOR Emberforge)
@@ -18,14 +23,25 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SOURCE emberkeep)
+# Maintainer scripts 0755, the other control files 0644, whatever the checkout's modes.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Every file of both packages is dated from the changelog's release (unless
+# SOURCE_DATE_EPOCH says otherwise), so that packaging the same source twice
+# gives the same bytes; cpack reads this file when it runs.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackProject.cmake.in ${CMAKE_BINARY_DIR}/CPackProject.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProject.cmake)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL game records)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME emberkeep)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
-# The desktop back end draws its texts with DejaVu Sans.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS fonts-dejavu-core)
+# The desktop back end draws its texts with DejaVu Sans. SDL opens OpenGL
+# (libGL, or libEGL) at run time rather than linking it, so no library scan
+# finds them, and they need a driver: Mesa's, which also draws in software
+# where there is no graphics card.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1, libgl1-mesa-dri")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "dragon arcade game: burn the villages against the clock
 Fly a dragon over an endless countryside of fields, woods and villages and
 burn houses, villagers and bats against a countdown clock while archers
@@ -44,6 +60,11 @@ for several servers sharing one table.
 
 Comes with a systemd service that runs it as a user of its own, with its
 options in /etc/default/emberkeep-records.")
-set(CPACK_DEBIAN_RECORDS_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/conffiles)
+# The service's maintainer scripts call deb-systemd-helper; its HTTPS example
+# reads a key as the group ssl-cert, which that package makes.
+set(CPACK_DEBIAN_RECORDS_PACKAGE_DEPENDS "init-system-helpers (>= 1.65), ssl-cert")
+set(ek_control ${CMAKE_CURRENT_LIST_DIR}/emberkeep-records.control)
+set(CPACK_DEBIAN_RECORDS_PACKAGE_CONTROL_EXTRA
+    ${ek_control}/conffiles ${ek_control}/postinst ${ek_control}/prerm ${ek_control}/postrm)
 
 include(CPack)

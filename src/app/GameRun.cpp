@@ -1,9 +1,13 @@
 #include "app/GameRun.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
@@ -29,7 +33,21 @@
 #include "platform/sdl/DesktopShare.h"
 #define EK_HAVE_DESKTOP_SHARE 1
 #endif
+#if !defined(EMBERKEEP_NO_HTTP_CLIENT)
 #include "platform/sdl/CurlHttpClient.h"
+#endif
+
+namespace {
+// The client of a records table over the network; none in the replays'
+// build, whose runs never reach the network.
+std::unique_ptr<HttpClient> NetworkClient() {
+#if defined(EMBERKEEP_NO_HTTP_CLIENT)
+    return nullptr;
+#else
+    return std::make_unique<CurlHttpClient>();
+#endif
+}
+}  // namespace
 
 RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
     RunSetup s;
@@ -75,7 +93,16 @@ GameRun::~GameRun() {
 std::string GameRun::DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/emberkeep";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/emberkeep";
-    return ".emberkeep";
+    // No HOME (a service, a cron job, "env -i"): the home the system has on
+    // record for this user, never the working folder, where the settings
+    // would be left behind wherever the game happened to start.
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return std::string(found->pw_dir) + "/.local/share/emberkeep";
+    return {};
 }
 
 std::ostream& GameRun::out() { return setup_.out ? *setup_.out : std::cout; }
@@ -89,7 +116,7 @@ void GameRun::StartRecords() {
         return;
     }
     if (!setup_.recordsUrl.empty() || !setup_.embeddedRecords || setup_.dataDir.empty()) {
-        http_ = std::make_unique<CurlHttpClient>();
+        http_ = NetworkClient();
         return;
     }
     // No shared table given: the game keeps its own and asks it in-process,
@@ -98,13 +125,17 @@ void GameRun::StartRecords() {
     http_ = EmbeddedRecordsClient::Open(setup_.dataDir + "/records.db", &error, &replayPlayer_);
     if (!http_) {
         std::cerr << "emberkeep: the local records table is not available: " << error << "\n";
-        http_ = std::make_unique<CurlHttpClient>();
+        http_ = NetworkClient();
         return;
     }
     recordsUrl_ = EmbeddedRecordsClient::kBaseUrl;
 }
 
 bool GameRun::OpenStore(const std::string& dir, std::string& error) {
+    if (dir.empty()) {
+        error = "no data folder: give --data-dir (neither XDG_DATA_HOME nor HOME is set, and the user has no home)";
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {

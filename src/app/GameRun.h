@@ -133,6 +133,9 @@ public:
     // The window whose input each step reads first; null for headless.
     void SetPresenter(Presenter* p) { presenter_ = p; }
 
+    // The per-user data folder: $XDG_DATA_HOME/emberkeep, else
+    // ~/.local/share/emberkeep with the home from HOME or the password
+    // database; empty when there is no home at all.
     static std::string DefaultDataDir();
 
 private:

@@ -10,6 +10,7 @@
 #include "app/RunLoop.h"
 #include "app/WindowBench.h"
 #include "app/WindowPresenter.h"
+#include "IconPainter.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace {
@@ -18,6 +19,10 @@ std::unique_ptr<SdlPlatform> OpenWindow(const CommandLine& options) {
     window.width = options.width;
     window.height = options.height;
     window.fullscreen = options.fullscreen;
+    // The launcher's icon, painted at the size desktops show beside a title.
+    constexpr int kIconSize = 64;
+    window.icon = IconPainter(kIconSize).Paint();
+    window.iconSize = kIconSize;
     std::string error;
     auto platform = SdlPlatform::Create(window, &error);
     if (!platform) {

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -48,6 +49,16 @@ bool SdlPlatform::Open(const WindowOptions& options, std::string* error) {
         return false;
     }
     videoStarted_ = true;
+    // Without a display SDL falls back to drivers that draw nowhere, and the
+    // program would run unseen; those only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && std::strstr(asked, driver.c_str()))) {
+        if (error)
+            *error = "no display (no video driver works but SDL's '" + driver +
+                     "', which shows nothing; is DISPLAY or WAYLAND_DISPLAY set?)";
+        return false;
+    }
     // Gamepads and sensors are optional extras.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_InitSubSystem(SDL_INIT_SENSOR);
@@ -71,6 +82,16 @@ bool SdlPlatform::Open(const WindowOptions& options, std::string* error) {
     if (!window_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
+    }
+    if (options.iconSize > 0 &&
+        options.icon.size() == static_cast<std::size_t>(options.iconSize) * options.iconSize * 4) {
+        // SDL copies the picture into the window's icon (_NET_WM_ICON on X11).
+        if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<std::uint8_t*>(options.icon.data()), options.iconSize, options.iconSize, 32,
+                options.iconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     if (!MakeContext(error)) return false;
     gamepads_ = std::make_unique<SdlGamepads>();

@@ -2,7 +2,9 @@
 #include <SDL.h>
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/InputBindings.h"
@@ -23,6 +25,10 @@ struct WindowOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     std::string title = "Emberkeep";
+    // The window's own icon, a square picture of straight RGBA bytes, rows
+    // from the top; none: the desktop's default.
+    std::vector<std::uint8_t> icon;
+    int iconSize = 0;
 };
 
 // The desktop back end: an SDL window with a GL ES 3 context, the renderer,
