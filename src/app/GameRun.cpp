@@ -64,6 +64,7 @@ RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
     s.width = options.width;
     s.height = options.height;
     s.windowRun = !options.headless;
+    s.firstDevice = options.headless ? InputDevice::Touch : InputDevice::Keyboard;
     s.autopilot = options.autopilot;
     s.seconds = options.seconds;
     return s;
@@ -195,6 +196,7 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     if (!bridge_) bridge_ = std::make_unique<RecordingAndroidBridge>();
     services.bridge = bridge_.get();
     services.ads = ads_.get();
+    services.input = &input_;
     scene_ = std::make_unique<Scene>(services);
     InputBindings bindings;
     bindings.holdButton = "BtFuego";
@@ -203,7 +205,11 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     // In pause the paused sign is the one left, so Back resumes.
     bindings.escapeButtons = {"BtCerrarPublicidad", "BtPausa", "BtBack", "BtReanudar"};
     bindings.pauseButton = "BtPausa";
+    // The main menu's focus starts on play; other screens on their first control.
+    bindings.firstFocus = {"BtCerrarPublicidad", "BtPlay", "BtReanudar"};
     input_.SetBindings(bindings);
+    input_.SetStartDevice(setup_.firstDevice);
+    scene_->input.SetDevice(setup_.firstDevice);
     GameSceneBuilder::Build(*scene_);
     // A window sets the size it has at each frame; a headless run lays out for the one it is given.
     for (Canvas* c : scene_->ui.canvases()) c->SetScreenSize(setup_.width, setup_.height);
@@ -305,6 +311,8 @@ void GameRun::Apply(const ScriptAction& a) {
             return;
         }
         case K::Axis:
+            // The on-screen joystick: a finger's.
+            input_.PointerPressed();
             // Only a change is worth a line of the recording.
             if (scene.input.GetAxis(a.name) == Mathf::Clamp(a.values[0], -1, 1)) return;
             scene.input.SetAxis(a.name, a.values[0]);

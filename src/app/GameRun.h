@@ -53,6 +53,10 @@ struct RunSetup {
     // A script, the autopilot, and where their dumps go.
     std::vector<ScriptAction> script;
     bool windowRun = false;
+    // The device the screen is laid out for before the player touches
+    // anything: the keyboard in a window (and in replays of one), touch
+    // headless, where scripts tap.
+    InputDevice firstDevice = InputDevice::Touch;
     bool autopilot = false;
     std::ostream* out = nullptr;  // null: stdout
     // Ends the run at this game time.
@@ -67,7 +71,7 @@ struct RunSetup {
 
     static RunSetup FromCommandLine(const CommandLine& options);
     // Headless adverts arrive 1 s after the request and close themselves 2 s
-    // after showing; on the desktop the player closes them.
+    // after showing; on the desktop they stay 5 s unless the player closes them sooner.
     static HouseAdverts::Timing AdvertTiming(bool window);
 };
 

@@ -168,6 +168,7 @@ Replay::Result Replay::Run(const std::string& text) {
     setup.store = store;
     setup.network = false;
     setup.adverts = RunSetup::AdvertTiming(game.header.window);
+    setup.firstDevice = game.header.window ? InputDevice::Keyboard : InputDevice::Touch;
     setup.width = game.header.width;
     setup.height = game.header.height;
     setup.script = std::move(game.actions);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/FloatText.h"
+#include "platform/InputBindings.h"
 #include "platform/InputKey.h"
 
 namespace {
@@ -145,7 +146,9 @@ bool ParseLine(std::string line, int number, ScriptAction& a, std::string& why) 
     if (verb == "pad") {
         a.kind = K::Pad;
         a.name = Word(line);
-        if (a.name != "A" && a.name != "B" && a.name != "LB" && a.name != "RB") return why = "pad needs A, B, LB or RB", false;
+        PadButton button;
+        if (!InputKeyMap::PadFromName(a.name, button))
+            return why = "pad needs a button name (A, B, X, Y, LB, RB, Back, Start, DpadUp, ...)", false;
         std::string state = Word(line);
         if (state != "down" && state != "up") return why = "pad needs down or up", false;
         a.on = state == "down";

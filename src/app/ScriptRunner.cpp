@@ -109,6 +109,8 @@ ScriptRunner::Result ScriptRunner::Run(const ScriptAction& a) {
 ScriptRunner::Result ScriptRunner::RunNamed(const ScriptAction& a, GameObject* g) {
     using K = ScriptAction::Kind;
     UiSystem& ui = run_.scene().ui;
+    // What a script does to a widget, a finger does.
+    if (a.kind == K::Click || a.kind == K::Down || a.kind == K::Slider || a.kind == K::Toggle) run_.input().PointerPressed();
     switch (a.kind) {
         case K::Click:
             // A hidden button takes no tap; a visible one gets it unless something covers it.

@@ -13,6 +13,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RecordingAndroidBridge.h"
+#include "platform/Selectable.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -219,6 +220,11 @@ std::string StateDump::Build(GameRun& run) {
     o << ",\"ads\":{\"loaded\":" << Bool(ads && ads->AnyLoaded()) << ",\"shown\":" << (ads ? ads->ShownCount() : 0)
       << "}";
     o << ",\"ui\":" << UiJson::Widgets(scene);
+    // The device the screen is laid out for, and the focus it shows.
+    static const char* const kDevices[] = {"touch", "keyboard", "gamepad"};
+    Selectable* focus = run.input().keyboardFocus();
+    o << ",\"input\":{\"device\":" << Json::Quote(kDevices[static_cast<int>(scene.input.device())])
+      << ",\"focus\":" << (focus ? Json::Quote(focus->gameObject().name) : "null") << "}";
     // Live scene objects, for the soak's check that nothing piles up from game to game.
     o << ",\"objects\":" << scene.ObjectCount() << ",\"pooled\":" << Pooled();
     o << "}";

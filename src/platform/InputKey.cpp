@@ -2,8 +2,11 @@
 
 namespace {
 const char* const kNames[] = {"Left", "Right", "Up", "Down", "Space", "Escape", "Tab", "Return", "Backspace",
-                              "E",    "Q",     "W",  "A",    "S",     "D",      "I",   "J",      "K",
-                              "L",    "F11"};
+                              "A",    "B",     "C",  "D",    "E",     "F",      "G",   "H",      "I",
+                              "J",    "K",     "L",  "M",    "N",     "O",      "P",   "Q",      "R",
+                              "S",    "T",     "U",  "V",    "W",     "X",      "Y",   "Z",      "0",
+                              "1",    "2",     "3",  "4",    "5",     "6",      "7",   "8",      "9",
+                              "F11"};
 static_assert(sizeof kNames / sizeof kNames[0] == static_cast<std::size_t>(InputKey::Count));
 }  // namespace
 

@@ -1,10 +1,13 @@
 #pragma once
 #include <string>
 
-// The keyboard keys the game listens to, named as SDL names them.
+// The keyboard keys the game listens to, named as SDL names them: the ones
+// it acts on by default and every key a player may bind an action to.
 enum class InputKey {
     Left, Right, Up, Down, Space, Escape, Tab, Return, Backspace,
-    E, Q, W, A, S, D, I, J, K, L, F11,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    F11,
     Count
 };
 

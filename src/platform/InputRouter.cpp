@@ -10,6 +10,7 @@
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
+#include "platform/Toggle.h"
 
 namespace {
 float DeadZone(float v, float zone) {
@@ -50,54 +51,102 @@ bool InputRouter::TextKey(Scene& scene, InputKey key, Modifiers mods) {
     }
 }
 
+bool InputRouter::Captured(bool pad, InputKey key, PadButton button) {
+    if (!capture_.done || capture_.pad != pad) return false;
+    auto done = std::move(capture_.done);
+    capture_ = {};
+    bool cancel = pad ? button == PadButton::B : key == InputKey::Escape;
+    done(cancel, key, button);
+    return true;
+}
+
+bool InputRouter::Steering(InputAction a) const {
+    return a == InputAction::SteerLeft || a == InputAction::SteerRight || a == InputAction::SteerUp ||
+           a == InputAction::SteerDown;
+}
+
+void InputRouter::Act(Scene& scene, InputAction action, bool down, bool fresh, bool flight, Hold& hold, int pointer) {
+    switch (action) {
+        case InputAction::Breathe:
+            // Let go wherever the game is now; pressed only in flight.
+            if (!down)
+                PressHold(scene, hold, pointer, false);
+            else if (fresh && flight)
+                PressHold(scene, hold, pointer, true);
+            break;
+        case InputAction::SpeedUp:
+        case InputAction::SpeedDown:
+            // Every press steps, auto-repeats too.
+            if (down) StepSpeed(scene, action == InputAction::SpeedUp ? 1 : -1);
+            break;
+        case InputAction::Pause:
+            if (fresh) Back(scene);
+            break;
+        default:
+            break;  // steering counts while held
+    }
+}
+
 bool InputRouter::Key(Scene& scene, InputKey key, bool down, Modifiers mods) {
     if (onKey) onKey(key, down);
     if (key == InputKey::Count) return false;
+    if (down) device_ = InputDevice::Keyboard;
     if (down && TextKey(scene, key, mods)) return false;
     bool& state = keys_[static_cast<int>(key)];
     bool fresh = down && !state;
     state = down;
+    if (fresh && Captured(false, key, PadButton::Count)) return false;
+    if (key == InputKey::F11) return fresh;
+    if (key == InputKey::Return && fresh && mods.alt) return true;
+    const bool flight = InFlight(scene);
+    InputAction action = map_.ActionOf(key);
+    if (action != InputAction::Count) Act(scene, action, down, fresh, flight, keyHold_, kKeyHoldPointer);
+    if (!fresh) return false;
+    // Escape is always back, whatever the pause key is.
+    if (key == InputKey::Escape && action != InputAction::Pause) Back(scene);
+    if (flight) return false;
     switch (key) {
-        case InputKey::F11:
-            return fresh;
         case InputKey::Return:
-            if (fresh && mods.alt) return true;
-            if (fresh) PressFocused();
-            return false;
         case InputKey::Space:
-            if (fresh || !down) PressHold(scene, keyHold_, kKeyHoldPointer, down);
-            return false;
-        case InputKey::Q:
-        case InputKey::E:
-            // Every press steps, auto-repeats too.
-            if (down) StepSpeed(scene, key == InputKey::E ? 1 : -1);
-            return false;
-        case InputKey::Escape:
-            if (fresh) Back(scene);
-            return false;
+            PressFocused(scene);
+            break;
         case InputKey::Tab:
-            if (fresh) MoveFocus(scene, mods.shift);
-            return false;
-        default:
-            return false;  // steering and tilt keys count while held
+            MoveFocus(scene, mods.shift);
+            break;
+        case InputKey::Left: MoveFocusToward(scene, {-1, 0}); break;
+        case InputKey::Right: MoveFocusToward(scene, {1, 0}); break;
+        case InputKey::Up: MoveFocusToward(scene, {0, 1}); break;
+        case InputKey::Down: MoveFocusToward(scene, {0, -1}); break;
+        default: break;
     }
+    return false;
 }
 
 void InputRouter::Pad(Scene& scene, PadButton button, bool down) {
     if (onPad) onPad(button, down);
+    if (button == PadButton::Count) return;
+    if (down) device_ = InputDevice::Gamepad;
+    bool& state = pads_[static_cast<int>(button)];
+    bool fresh = down && !state;
+    state = down;
+    if (fresh && Captured(true, InputKey::Count, button)) return;
+    const bool flight = InFlight(scene);
+    InputAction action = map_.ActionOf(button);
+    if (action != InputAction::Count) Act(scene, action, down, fresh, flight, padHold_, kPadHoldPointer);
+    if (!fresh) return;
+    if (button == PadButton::B && action != InputAction::Pause) Back(scene);
+    if (flight) return;
     switch (button) {
-        case PadButton::A:
-            PressHold(scene, padHold_, kPadHoldPointer, down);
-            break;
-        case PadButton::B:
-            if (down) Back(scene);
-            break;
-        case PadButton::LeftShoulder:
-        case PadButton::RightShoulder:
-            if (down) StepSpeed(scene, button == PadButton::RightShoulder ? 1 : -1);
-            break;
+        case PadButton::A: PressFocused(scene); break;
+        case PadButton::DpadLeft: MoveFocusToward(scene, {-1, 0}); break;
+        case PadButton::DpadRight: MoveFocusToward(scene, {1, 0}); break;
+        case PadButton::DpadUp: MoveFocusToward(scene, {0, 1}); break;
+        case PadButton::DpadDown: MoveFocusToward(scene, {0, -1}); break;
+        default: break;
     }
 }
+
+bool InputRouter::InFlight(Scene& scene) const { return FindButton(scene, bindings_.holdButton, true) != nullptr; }
 
 Button* InputRouter::FindButton(Scene& scene, const std::string& name, bool reachable) const {
     if (name.empty()) return nullptr;
@@ -147,52 +196,106 @@ void InputRouter::Back(Scene& scene) {
         }
 }
 
-void InputRouter::MoveFocus(Scene& scene, bool backwards) {
-    // The buttons a tap could reach now, in the order they are drawn.
-    std::vector<Button*> reachable;
-    for (GameObject* g : scene.ui.DrawOrder()) {
-        auto* b = g->GetComponent<Button>();
-        Vec2 at;
-        if (b && b->enabled && b->interactable && UiSystem::CentreOf(*g, at) && scene.ui.TargetAt(at) == b)
-            reachable.push_back(b);
-    }
-    if (reachable.empty()) {
-        keyFocus_ = nullptr;
-        return;
-    }
-    auto at = std::find(reachable.begin(), reachable.end(), keyFocus_.get());
-    auto n = static_cast<std::ptrdiff_t>(reachable.size());
-    std::ptrdiff_t i = at == reachable.end() ? (backwards ? n - 1 : 0)
-                                             : ((at - reachable.begin()) + (backwards ? n - 1 : 1)) % n;
-    keyFocus_ = reachable[static_cast<std::size_t>(i)];
+namespace {
+// A control the keys can focus and press: a button or a toggle.
+Selectable* Focusable(GameObject& g) {
+    if (auto* b = g.GetComponent<Button>(); b && b->enabled && b->interactable) return b;
+    if (auto* t = g.GetComponent<Toggle>(); t && t->enabled && t->interactable) return t;
+    return nullptr;
 }
 
-void InputRouter::PressFocused() {
-    Button* b = keyFocus_.get();
-    if (b && b->gameObject().activeInHierarchy() && b->enabled && b->interactable) b->Click();
-}
-
-const char* InputRouter::PadName(PadButton button) {
-    switch (button) {
-        case PadButton::A: return "A";
-        case PadButton::B: return "B";
-        case PadButton::LeftShoulder: return "LB";
-        case PadButton::RightShoulder: return "RB";
+// Whether a tap on the control's middle would reach it (a label or picture
+// of its own on top still counts as the control).
+bool Reachable(Scene& scene, Selectable& s, Vec2& at) {
+    if (!s.gameObject().activeInHierarchy() || !UiSystem::CentreOf(s.gameObject(), at)) return false;
+    for (GameObject* g = scene.ui.HitTest(at); g; g = g->transform.parent() ? &g->transform.parent()->gameObject() : nullptr) {
+        if (auto* own = g->GetComponent<Selectable>(); own && own->enabled) return own == &s && s.interactable;
     }
-    return "?";
-}
-
-bool InputRouter::PadFromName(const std::string& name, PadButton& out) {
-    for (PadButton b : {PadButton::A, PadButton::B, PadButton::LeftShoulder, PadButton::RightShoulder})
-        if (name == PadName(b)) {
-            out = b;
-            return true;
-        }
     return false;
+}
+
+struct Spot {
+    Selectable* control;
+    Vec2 at;
+};
+
+// What a tap could reach now, in reading order: rows from the top, each from the left.
+std::vector<Spot> ReachableControls(Scene& scene) {
+    std::vector<Spot> spots;
+    for (GameObject* g : scene.ui.DrawOrder()) {
+        Selectable* s = Focusable(*g);
+        Vec2 at;
+        if (s && Reachable(scene, *s, at)) spots.push_back({s, at});
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.at.y > b.at.y; });
+    constexpr float kRow = 40;  // canvas units: centres this close in height share a row
+    for (std::size_t i = 0; i < spots.size();) {
+        std::size_t j = i + 1;
+        while (j < spots.size() && spots[i].at.y - spots[j].at.y < kRow) ++j;
+        std::stable_sort(spots.begin() + static_cast<std::ptrdiff_t>(i), spots.begin() + static_cast<std::ptrdiff_t>(j),
+                         [](const Spot& a, const Spot& b) { return a.at.x < b.at.x; });
+        i = j;
+    }
+    return spots;
+}
+}  // namespace
+
+Selectable* InputRouter::FocusNow(Scene& scene) const {
+    if (InFlight(scene)) return nullptr;
+    Vec2 at;
+    if (Selectable* s = chosen_.get(); s && Reachable(scene, *s, at)) return s;
+    for (const std::string& name : bindings_.firstFocus)
+        if (Button* b = FindButton(scene, name, true)) return b;
+    std::vector<Spot> spots = ReachableControls(scene);
+    return spots.empty() ? nullptr : spots.front().control;
+}
+
+void InputRouter::MoveFocus(Scene& scene, bool backwards) {
+    std::vector<Spot> spots = ReachableControls(scene);
+    if (spots.empty()) return;
+    Selectable* now = FocusNow(scene);
+    auto at = std::find_if(spots.begin(), spots.end(), [now](const Spot& s) { return s.control == now; });
+    auto n = static_cast<std::ptrdiff_t>(spots.size());
+    std::ptrdiff_t i = at == spots.end() ? 0 : ((at - spots.begin()) + (backwards ? n - 1 : 1)) % n;
+    chosen_ = spots[static_cast<std::size_t>(i)].control;
+}
+
+void InputRouter::MoveFocusToward(Scene& scene, Vec2 direction) {
+    Selectable* now = FocusNow(scene);
+    Vec2 from;
+    if (!now || !UiSystem::CentreOf(now->gameObject(), from)) return;
+    // The nearest control that way, what lies off the line counting double.
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (const Spot& s : ReachableControls(scene)) {
+        Vec2 d = s.at - from;
+        float along = d.x * direction.x + d.y * direction.y;
+        if (s.control == now || along <= 1) continue;
+        float across = std::fabs(d.x * direction.y - d.y * direction.x);
+        float score = along + 2 * across;
+        if (!best || score < bestScore) best = s.control, bestScore = score;
+    }
+    if (best) chosen_ = best;
+}
+
+void InputRouter::PressFocused(Scene& scene) {
+    Selectable* s = FocusNow(scene);
+    if (!s) return;
+    if (auto* b = dynamic_cast<Button*>(s))
+        b->Click();
+    else if (auto* t = dynamic_cast<Toggle*>(s))
+        t->Tap();
+}
+
+void InputRouter::PointerPressed() {
+    device_ = InputDevice::Touch;
+    chosen_ = nullptr;
 }
 
 void InputRouter::SetSticks(Vec2 left, Vec2 right) {
     if (onSticks) onSticks(left, right);
+    auto moved = [](Vec2 v) { return std::fabs(v.x) > kStickDeadZone || std::fabs(v.y) > kStickDeadZone; };
+    if (moved(left) || moved(right)) device_ = InputDevice::Gamepad;
     leftStick_ = left;
     rightStick_ = right;
 }
@@ -219,27 +322,42 @@ void InputRouter::FocusLost(Scene& scene) {
 void InputRouter::ReleaseEverything(Scene& scene) {
     // Keys let go while the window was away never report it.
     for (bool& k : keys_) k = false;
+    for (bool& p : pads_) p = false;
     PressHold(scene, keyHold_, kKeyHoldPointer, false);
     PressHold(scene, padHold_, kPadHoldPointer, false);
 }
 
-float InputRouter::KeyAxis(InputKey minus, InputKey minus2, InputKey plus, InputKey plus2) const {
-    float p = held(plus) || held(plus2) ? 1.0f : 0.0f;
-    float m = held(minus) || held(minus2) ? 1.0f : 0.0f;
-    return p - m;
-}
-
 void InputRouter::Finish(Scene& scene, Device& device) {
     using K = InputKey;
-    bool horizontalKeys = held(K::Left) || held(K::A) || held(K::Right) || held(K::D);
-    bool verticalKeys = held(K::Up) || held(K::W) || held(K::Down) || held(K::S);
-    WriteAxis(scene, "Horizontal", horizontalKeys, KeyAxis(K::Left, K::A, K::Right, K::D),
-              DeadZone(leftStick_.x, kStickDeadZone), horizontalWasActive_);
-    WriteAxis(scene, "Vertical", verticalKeys, KeyAxis(K::Down, K::S, K::Up, K::W),
-              DeadZone(leftStick_.y, kStickDeadZone), verticalWasActive_);
-    bool tiltKeys = held(K::I) || held(K::J) || held(K::K) || held(K::L);
-    Vec2 tilt = tiltKeys ? Vec2{KeyAxis(K::J, K::J, K::L, K::L) * kTiltPerKey, KeyAxis(K::K, K::K, K::I, K::I) * kTiltPerKey}
-                         : Vec2{DeadZone(rightStick_.x, kStickDeadZone) * kTiltPerKey,
-                                DeadZone(rightStick_.y, kStickDeadZone) * kTiltPerKey};
+    using A = InputAction;
+    // A steering action is held by its key or its button; the letters
+    // around the arrows steer too while no action has them.
+    auto heldAction = [this](A a) {
+        return held(map_.key(a)) || pads_[static_cast<int>(map_.pad(a))];
+    };
+    auto spare = [this](K k) { return map_.ActionOf(k) == A::Count && held(k); };
+    bool left = heldAction(A::SteerLeft) || spare(K::A), right = heldAction(A::SteerRight) || spare(K::D);
+    bool up = heldAction(A::SteerUp) || spare(K::W), down = heldAction(A::SteerDown) || spare(K::S);
+    auto axis = [](bool minus, bool plus) { return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f); };
+    WriteAxis(scene, "Horizontal", left || right, axis(left, right), DeadZone(leftStick_.x, kStickDeadZone),
+              horizontalWasActive_);
+    WriteAxis(scene, "Vertical", up || down, axis(down, up), DeadZone(leftStick_.y, kStickDeadZone),
+              verticalWasActive_);
+    bool ti = spare(K::I), tj = spare(K::J), tk = spare(K::K), tl = spare(K::L);
+    Vec2 tilt = ti || tj || tk || tl
+                    ? Vec2{axis(tj, tl) * kTiltPerKey, axis(tk, ti) * kTiltPerKey}
+                    : Vec2{DeadZone(rightStick_.x, kStickDeadZone) * kTiltPerKey,
+                           DeadZone(rightStick_.y, kStickDeadZone) * kTiltPerKey};
     device.SetSimulatedTilt(tilt);
+    scene.input.SetDevice(device_);
+    // Worked out only while it shows: touch players have nothing to see.
+    // A control on the move (its screen sliding in or out) shows no focus
+    // until it stands still.
+    Selectable* focus = device_ == InputDevice::Touch ? nullptr : FocusNow(scene);
+    Vec2 at;
+    bool placed = focus && UiSystem::CentreOf(focus->gameObject(), at);
+    bool still = placed && focus == focusSeen_.get() && at.x == focusSeenAt_.x && at.y == focusSeenAt_.y;
+    focusSeen_ = focus;
+    focusSeenAt_ = at;
+    shown_ = still ? focus : nullptr;
 }

@@ -69,3 +69,9 @@ void RectTransform::Shift(Vec2 d) {
     offsetMin = offsetMin + d;
     offsetMax = offsetMax + d;
 }
+
+bool RectTransform::HiddenInHierarchy() const {
+    for (const Transform* t = &gameObject().transform; t; t = t->parent())
+        if (auto* rt = t->gameObject().GetComponent<RectTransform>(); rt && rt->hidden) return true;
+    return false;
+}

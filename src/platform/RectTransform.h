@@ -17,6 +17,11 @@ public:
     // beyond it: a panel's slide then moves it as far, in screens, on a tall
     // or a wide window as on the reference one, and still takes it out of sight.
     bool offsetsStretch = false;
+    // Laid out and taking taps as ever, but neither it nor anything under it
+    // is drawn: controls that step aside while another device is in hand,
+    // and come back at the first touch.
+    bool hidden = false;
+    bool HiddenInHierarchy() const;
 
     struct Rect {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -6,6 +6,7 @@ class AudioBackend;
 class HttpClient;
 class AndroidBridge;
 class AdvertSdk;
+class InputRouter;
 
 // The device services a scene runs against; each back end supplies its own.
 // A service may be null where a run does without it.
@@ -16,4 +17,6 @@ struct Services {
     HttpClient* http = nullptr;
     AndroidBridge* bridge = nullptr;
     AdvertSdk* ads = nullptr;
+    // The keys' and gamepad's router, for screens that change the bindings.
+    InputRouter* input = nullptr;
 };

@@ -88,7 +88,7 @@ bool UiSnapshot::Shown(const GameObject& g) {
     if (!g.activeInHierarchy()) return false;
     auto* rt = g.GetComponent<RectTransform>();
     if (const Canvas* canvas = rt ? rt->canvas() : nullptr) {
-        if (&canvas->gameObject() == &g || !PaintsSomething(g)) return false;
+        if (&canvas->gameObject() == &g || !PaintsSomething(g) || rt->HiddenInHierarchy()) return false;
         return Inside(canvas->ToWindow(rt->DrawnRect()), *canvas);
     }
     return DrawsInWorld(g) && InView(g.scene(), g.transform.position());

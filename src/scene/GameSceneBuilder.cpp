@@ -21,6 +21,7 @@
 #include "scene/SoundBank.h"
 #include "scene/UiBuilder.h"
 #include "screens/CanvasGameover.h"
+#include "screens/HudDispositivo.h"
 #include "screens/PistasJuego.h"
 #include "scene/UiKit.h"
 #include "scene/models/CameraRig.h"
@@ -144,6 +145,14 @@ void WireGameControl(Scene& scene, GameControl& gc) {
     pistas->pausa = One(scene, "BtReanudar");
     pistas->tx_pausa = OneComponent<Text>(scene, "TxPausa");
     pistas->SliderSpeed = OneComponent<Slider>(scene, "SliderSpeed");
+    auto* hud = gc.gameObject().AddComponent<HudDispositivo>();
+    hud->Canvas_Joystick = One(scene, "Canvas_Joystick");
+    hud->BtFuego = One(scene, "BtFuego");
+    hud->SliderSpeed = One(scene, "SliderSpeed");
+    hud->tecla_fuego = One(scene, "PlacaTeclaFuego");
+    hud->tx_tecla_fuego = OneComponent<Text>(scene, "TxTeclaFuego");
+    hud->teclas_vuelo = One(scene, "PlacaTeclasVuelo");
+    hud->tx_teclas_vuelo = OneComponent<Text>(scene, "TxTeclasVuelo");
     GameControl* target = &gc;
     OneComponent<Button>(scene, "BtExit")->onClick.push_back([target] { target->BtExitOnClick(); });
 }

@@ -105,6 +105,25 @@ void BuildBreath(Scene& scene, GameObject* panel) {
     auto* gauge = UiKit::MakeSlider(scene, panel, "slider_fuego", UiKit::At({1, 0}, {centre.x, 24}, {150, 14}), 0, 2, 2,
                                     false);
     gauge->interactable = false;
+    // While a keyboard or gamepad flies, the breath key's name in the
+    // middle of the lights, where the button stood.
+    Image* key = UiKit::Plate(scene, panel, "PlacaTeclaFuego", UiKit::At({1, 0}, centre, {150, 64}), UiKit::kHud, 32);
+    key->outlineColor = UiKit::kAccent;
+    key->outlineWidth = 3;
+    Text* name = UiKit::Label(scene, &key->gameObject(), "TxTeclaFuego", UiKit::Inset(6, 0, 6, 0), "", 32, UiKit::kGold);
+    name->bold = true;
+    name->wrap = false;
+    key->gameObject().SetActive(false);
+}
+
+// Along the bottom, where the speed slider stood: the keys that fly.
+void BuildFlightKeys(Scene& scene, GameObject* panel) {
+    Image* plate = UiKit::Plate(scene, panel, "PlacaTeclasVuelo", UiKit::At({0.5f, 0}, {-36, 52}, {820, 52}),
+                                UiKit::kHud, 26);
+    Text* t = UiKit::Label(scene, &plate->gameObject(), "TxTeclasVuelo", UiKit::Inset(14, 0, 14, 0), "", 26,
+                           UiKit::kText);
+    t->wrap = false;
+    plate->gameObject().SetActive(false);
 }
 
 // The first game's hint, over the speed slider and within the 300 units of the bottom edge.
@@ -124,6 +143,7 @@ void BuildJuego(Scene& scene, GameObject* canvas) {
     BuildTopBar(scene, panel);
     BuildSpeed(scene, panel);
     BuildBreath(scene, panel);
+    BuildFlightKeys(scene, panel);
     BuildSpeedHint(scene, panel);
 }
 

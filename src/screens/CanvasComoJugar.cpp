@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "platform/Scene.h"
 #include "platform/Text.h"
+#include "screens/HudDispositivo.h"
+#include "services/Teclas.h"
 #include "services/Idiomas.h"
 
 void CanvasComoJugar::Start() {
@@ -14,9 +17,20 @@ void CanvasComoJugar::Start() {
         {tx_bt_como_jugar, "cj_ayuda"},     {tx_bt_configurar, "cj_configurar"},
         {tx_bt_apariencia, "cj_apariencia"}, {tx_bt_sonido, "cj_sonido"},
         {tx_bt_market, "cj_market"},        {tx_bt_fuego, "cj_fuego"},
-        {tx_teclas, "cj_teclas"},           {tx_teclas_lista, "cj_teclas_lista"},
     };
     for (auto& [label, key] : captions)
         if (label) label->text = Idiomas::GetString(key);
+    Update();
     gameObject().SetActive(false);
+}
+
+void CanvasComoJugar::Update() {
+    InputDevice device = scene().input.device();
+    const char* key = device == InputDevice::Touch ? "cj_tactil" : device == InputDevice::Keyboard ? "cj_teclado" : "cj_mando";
+    std::string list = Teclas::Rellenar(Idiomas::GetString(std::string(key) + "_lista"), HudDispositivo::KeysInUse(*this),
+                                        device == InputDevice::Gamepad);
+    if (list == controlesMostrados_) return;
+    controlesMostrados_ = list;
+    if (tx_teclas) tx_teclas->text = Idiomas::GetString(key);
+    if (tx_teclas_lista) tx_teclas_lista->text = list;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Component.h"
 
 class Text;
@@ -17,9 +19,13 @@ public:
     Text* tx_bt_sonido = nullptr;
     Text* tx_bt_market = nullptr;
     Text* tx_bt_fuego = nullptr;
-    // The keyboard's and gamepad's controls, where the game runs on a desktop.
+    // The controls of the device in hand, with the player's keys or buttons.
     Text* tx_teclas = nullptr;
     Text* tx_teclas_lista = nullptr;
 
     void Start() override;
+    void Update() override;
+
+private:
+    std::string controlesMostrados_;
 };

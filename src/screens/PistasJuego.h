@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Component.h"
 
 class GameObject;
@@ -6,7 +8,8 @@ class Slider;
 class Text;
 
 // What tells a new player what is going on: the hint at the speed slider in
-// the first game of the run, until the dragon is given speed, and the word
+// the first game of the run, until the dragon is given speed (in the words
+// of the device in hand), and the word
 // that says the game is paused.
 class PistasJuego : public Component {
 public:
@@ -20,5 +23,6 @@ public:
     void Update() override;
 
 private:
-    bool pistaPendiente_ = true;  // until the speed first rises above 0
+    bool pistaPendiente_ = true;
+    std::string pistaMostrada_;  // until the speed first rises above 0
 };

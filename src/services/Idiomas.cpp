@@ -65,7 +65,7 @@ void Idiomas::Awake() {
     };
     for (const auto& [key, texts] : rows) Lenguages.emplace(key, std::array<std::string, 2>{texts[0], texts[1]});
     // The game's own rows: the result of a game, pause, the first game's hint
-    // and the desktop's controls.
+    // and the controls of each device.
     static const std::pair<const char*, std::array<const char*, 2>> ownRows[] = {
         {"gameover_titulo", {"FIN DEL JUEGO", "GAME OVER"}},
         {"gameover_puntos", {"Puntos", "Score"}},
@@ -73,13 +73,33 @@ void Idiomas::Awake() {
         {"gameover_record", {"¡Nuevo récord!", "New best!"}},
         {"gameover_aldeas", {"Aldeas destruidas", "Villages destroyed"}},
         {"pausa", {"PAUSA", "PAUSED"}},
-        {"pista_velocidad", {"Arrastra o pulsa E para volar", "Drag or press E to fly"}},
-        {"cj_teclas", {"Teclado y mando", "Keyboard and gamepad"}},
-        {"cj_teclas_lista",
-         {"Dirección: flechas o WASD, stick izquierdo\nFuego: mantén Espacio o A\n"
-          "Velocidad: Q y E, rueda del ratón, botones superiores\nPausa y volver: Esc o B",
-          "Steer: arrows or WASD, left stick\nFire: hold Space or A\n"
-          "Speed: Q and E, mouse wheel, shoulder buttons\nPause and back: Esc or B"}},
+        {"pista_velocidad", {"Arrastra la barra para volar", "Drag the slider to fly"}},
+        {"pista_velocidad_tecla", {"Pulsa {mas} para volar", "Press {mas} to fly"}},
+        // The controls of the device in hand, with the keys or buttons the
+        // player has: on the how-to-play screen and along the bottom in flight.
+        {"cj_tactil", {"Pantalla táctil", "Touch screen"}},
+        {"cj_tactil_lista",
+         {"Dirección: el joystick, abajo a la izquierda\nFuego: mantén el botón de la llama\n"
+          "Velocidad: la barra de abajo\nPausa: el botón de arriba a la derecha",
+          "Steer: the joystick, lower left\nFire: hold the flame button\n"
+          "Speed: the slider at the bottom\nPause: the button at the top right"}},
+        {"cj_teclado", {"Teclado", "Keyboard"}},
+        {"cj_teclado_lista",
+         {"Dirección: {izquierda} {derecha} {arriba} {abajo}\nFuego: mantén {fuego}\n"
+          "Velocidad: {menos} y {mas}, rueda del ratón\nPausa y volver: {pausa}\nMenús: Tab y flechas, Intro o Espacio",
+          "Steer: {izquierda} {derecha} {arriba} {abajo}\nFire: hold {fuego}\n"
+          "Speed: {menos} and {mas}, mouse wheel\nPause and back: {pausa}\nMenus: Tab and arrows, Enter or Space"}},
+        {"cj_mando", {"Mando", "Gamepad"}},
+        {"cj_mando_lista",
+         {"Dirección: stick izquierdo, {izquierda} {derecha} {arriba} {abajo}\nFuego: mantén {fuego}\n"
+          "Velocidad: {menos} y {mas}\nPausa: {pausa}, volver: B\nMenús: cruceta, A",
+          "Steer: left stick, {izquierda} {derecha} {arriba} {abajo}\nFire: hold {fuego}\n"
+          "Speed: {menos} and {mas}\nPause: {pausa}, back: B\nMenus: d-pad, A"}},
+        {"hud_teclas", {"{fuego} fuego   {menos} {mas} velocidad   {pausa} pausa",
+                        "{fuego} fire   {menos} {mas} speed   {pausa} pause"}},
+        {"tecla_espacio", {"Espacio", "Space"}},
+        {"tecla_intro", {"Intro", "Enter"}},
+        {"mando_cruceta", {"Cruceta", "D-pad"}},
     };
     for (const auto& [key, texts] : ownRows) Lenguages.emplace(key, std::array<std::string, 2>{texts[0], texts[1]});
 }

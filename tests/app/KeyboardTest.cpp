@@ -20,7 +20,7 @@ std::string Tap(double t, const std::string& key) {
 }
 
 std::string FocusedName(ScriptedGame& g) {
-    Button* b = g.run.input().keyboardFocus();
+    Selectable* b = g.run.input().FocusNow(g.run.scene());
     return b ? b->gameObject().name : "";
 }
 

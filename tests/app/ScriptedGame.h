@@ -18,11 +18,12 @@ class ScriptedGame {
 public:
     // `prepare` writes stored settings before the game is built.
     template <typename F>
-    ScriptedGame(const std::string& script, F&& prepare) : store(std::make_shared<MemoryStore>()) {
+    ScriptedGame(const std::string& script, F&& prepare, SystemLanguage language = SystemLanguage::English)
+        : store(std::make_shared<MemoryStore>()) {
         store->SetInt("MostrarAlInicio", 0);
         prepare(*store);
         RunSetup setup;
-        setup.systemLanguage = SystemLanguage::English;
+        setup.systemLanguage = language;
         setup.store = store;
         setup.out = &out;
         // The test decides when it ends, not the script's last action.

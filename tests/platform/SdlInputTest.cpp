@@ -425,38 +425,63 @@ TEST_F(SdlInputTest, F11AndAltEnterSwitchFullscreen) {
     EXPECT_FLOAT_EQ(canvas->PixelsPerUnit(), std::min(w / 1280.0f, h / 720.0f));
 }
 
-TEST_F(SdlInputTest, TabMovesKeyboardFocusOverReachableButtonsAndEnterClicks) {
-    // A panel over "Back" keeps it out of reach.
+TEST_F(SdlInputTest, OffTheFlightTheKeysFocusAndPressTheReachableButtons) {
+    // A screen without the breath button; a panel over "Back" keeps it out of reach.
+    fire->gameObject().SetActive(false);
+    stick->gameObject().SetActive(false);
+    speed->gameObject().SetActive(false);
+    field->gameObject().SetActive(false);
+    InputBindings b;
+    b.holdButton = "Fire";
+    b.firstFocus = {"Play"};
+    platform->SetBindings(b);
     GameObject* cover = Widget("Cover", {0, 550}, {300, 170});
     cover->AddComponent<Image>()->raycastTarget = true;
     cover->GetComponent<Image>()->color = {0, 0, 0, 0};
-    Tap(SDL_SCANCODE_TAB);
-    Poll();
     Tap(SDL_SCANCODE_RETURN);
     Poll();
-    EXPECT_EQ(clicks["Play"], 1) << "the first button in draw order";
+    EXPECT_EQ(clicks["Play"], 1) << "the focus starts on the screen's first button";
     Tap(SDL_SCANCODE_TAB);
-    Tap(SDL_SCANCODE_TAB);
-    Tap(SDL_SCANCODE_RETURN);
+    Tap(SDL_SCANCODE_SPACE);
     Poll();
-    EXPECT_EQ(clicks["Pause"], 1) << "Fire, then Pause: Back is covered";
+    EXPECT_EQ(clicks["Pause"], 1) << "Tab from Play wraps to Pause, the top row; Back is covered";
     Key(SDL_SCANCODE_TAB, true, KMOD_LSHIFT);
     Key(SDL_SCANCODE_TAB, false, KMOD_LSHIFT);
+    Poll();
+    Tap(SDL_SCANCODE_UP);
     Tap(SDL_SCANCODE_RETURN);
     Poll();
-    EXPECT_EQ(clicks["Fire"], 1) << "Shift+Tab goes back";
+    EXPECT_EQ(clicks["Pause"], 2) << "Shift+Tab back to Play, Up from it to Pause";
+    Tap(SDL_SCANCODE_DOWN);
+    Poll();
+    Poll();  // a focus shows once it stands still from one step to the next
     EXPECT_EQ(clicks["Back"], 0);
-    // The focused button wears a ring just outside its edge.
+    // The focused button wears a wide ring outside its edge.
     platform->Render(scene);
     sdltest::Frame f = sdltest::LastFrame(*platform);
-    platform->SaveScreenshot("/tmp/emberkeep_sdl_keyboard_focus.png");
-    sdltest::Rgb outside = f.AtFromBottom(WinX(1100), WinX(252));
+    sdltest::Rgb outside = f.AtFromBottom(WinX(706), WinX(550));
     EXPECT_GT(outside.r, 200);
     EXPECT_GT(outside.g, 150);
-    // A tap elsewhere ends keyboard focus: Enter does nothing.
+    // A tap elsewhere: touch takes over, the ring goes and the focus is the first button's again.
     Mouse(SDL_MOUSEBUTTONDOWN, 640, 700);
     Mouse(SDL_MOUSEBUTTONUP, 640, 700);
+    Poll();
+    platform->Render(scene);
+    EXPECT_LT(sdltest::LastFrame(*platform).AtFromBottom(WinX(706), WinX(550)).r, 100);
     Tap(SDL_SCANCODE_RETURN);
+    Poll();
+    EXPECT_EQ(clicks["Play"], 2);
+}
+
+TEST_F(SdlInputTest, InFlightReturnAndTabDoNothingAndSpaceBreathes) {
+    Tap(SDL_SCANCODE_TAB);
+    Tap(SDL_SCANCODE_RETURN);
+    Poll();
+    for (const char* name : {"Play", "Back", "Pause", "Fire"}) EXPECT_EQ(clicks[name], 0) << name;
+    Key(SDL_SCANCODE_SPACE, true);
+    Poll();
+    EXPECT_EQ(downs["Fire"], 1);
+    Key(SDL_SCANCODE_SPACE, false);
     Poll();
     EXPECT_EQ(clicks["Fire"], 1);
 }

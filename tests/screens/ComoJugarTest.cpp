@@ -12,7 +12,7 @@ const std::pair<const char*, const char*> kCaptions[] = {
     {"tx_bt_como_jugar", "cj_ayuda"},           {"tx_bt_configurar", "cj_configurar"},
     {"tx_bt_apariencia", "cj_apariencia"},      {"tx_bt_sonido", "cj_sonido"},
     {"tx_bt_market", "cj_market"},              {"tx_bt_fuego", "cj_fuego"},
-    {"tx_teclas", "cj_teclas"},                 {"tx_teclas_lista", "cj_teclas_lista"},
+    {"tx_teclas", "cj_tactil"},                 {"tx_teclas_lista", "cj_tactil_lista"},
 };
 
 TEST(ComoJugar, EachLabelShowsItsTextOnTheFirstFrame) {
@@ -28,9 +28,8 @@ TEST(ComoJugar, EachLabelShowsItsTextOnTheFirstFrame) {
     g.Step();
     EXPECT_EQ(g.TextOf("tx_bt_sonido"), "\n                  Turn on/off sounds\n\n");
     EXPECT_EQ(g.TextOf("Canvas_ComoJugar/tx_titulo"), "How to play");
-    // The desktop's controls name the keys and the gamepad's buttons in the player's language.
-    EXPECT_NE(g.TextOf("tx_teclas_lista").find("Space or A"), std::string::npos);
-    EXPECT_NE(g.TextOf("tx_teclas_lista").find("Esc or B"), std::string::npos);
+    // A headless run starts as touch plays: the screen's controls are the touch ones.
+    EXPECT_EQ(g.TextOf("tx_teclas"), "Touch screen");
 }
 
 TEST(ComoJugar, TheFirstLaunchOpensItAfterThePresentation) {

@@ -134,8 +134,8 @@ TEST_P(FirstGame, TheHintShowsUntilTheDragonIsGivenSpeedAndPauseSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FirstGame,
-                         ::testing::Values(HintCase{SystemLanguage::English, "Drag or press E to fly", "PAUSED"},
-                                           HintCase{SystemLanguage::Spanish, "Arrastra o pulsa E para volar",
+                         ::testing::Values(HintCase{SystemLanguage::English, "Drag the slider to fly", "PAUSED"},
+                                           HintCase{SystemLanguage::Spanish, "Arrastra la barra para volar",
                                                     "PAUSA"}),
                          [](const ::testing::TestParamInfo<HintCase>& info) {
                              return std::string(info.param.language == SystemLanguage::Spanish ? "es" : "en");

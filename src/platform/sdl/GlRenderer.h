@@ -50,7 +50,7 @@ public:
     LightSettings& light() { return world_.light; }
     UiStyle& uiStyle() { return painter_.style; }
     // The button to ring as focused by the keyboard, or null.
-    void SetKeyboardFocus(const Button* b) { painter_.keyboardFocus = b; }
+    void SetKeyboardFocus(const Selectable* b) { painter_.keyboardFocus = b; }
     // Whether the UI leaves out the parts of its shapes that never show (on by
     // default; off draws every shape whole, the same picture more slowly).
     void SetUiTrimming(bool on) { batch_.SetTrimming(on); }

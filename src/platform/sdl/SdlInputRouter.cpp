@@ -125,7 +125,13 @@ void SdlInputRouter::HandleFinger(const SDL_Event& e, Scene& scene, InputRouter&
 }
 
 InputKey SdlInputRouter::KeyOf(SDL_Scancode code) {
+    // SDL numbers the letters A to Z and the digits 1 to 9, then 0, in a row.
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<InputKey>(static_cast<int>(InputKey::A) + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<InputKey>(static_cast<int>(InputKey::Num1) + (code - SDL_SCANCODE_1));
     switch (code) {
+        case SDL_SCANCODE_0: return InputKey::Num0;
         case SDL_SCANCODE_LEFT: return InputKey::Left;
         case SDL_SCANCODE_RIGHT: return InputKey::Right;
         case SDL_SCANCODE_UP: return InputKey::Up;
@@ -136,16 +142,6 @@ InputKey SdlInputRouter::KeyOf(SDL_Scancode code) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER: return InputKey::Return;
         case SDL_SCANCODE_BACKSPACE: return InputKey::Backspace;
-        case SDL_SCANCODE_E: return InputKey::E;
-        case SDL_SCANCODE_Q: return InputKey::Q;
-        case SDL_SCANCODE_W: return InputKey::W;
-        case SDL_SCANCODE_A: return InputKey::A;
-        case SDL_SCANCODE_S: return InputKey::S;
-        case SDL_SCANCODE_D: return InputKey::D;
-        case SDL_SCANCODE_I: return InputKey::I;
-        case SDL_SCANCODE_J: return InputKey::J;
-        case SDL_SCANCODE_K: return InputKey::K;
-        case SDL_SCANCODE_L: return InputKey::L;
         case SDL_SCANCODE_F11: return InputKey::F11;
         default: return InputKey::Count;
     }
@@ -182,14 +178,24 @@ void SdlInputRouter::HandleWindow(const SDL_WindowEvent& w, Scene& scene, InputR
 }
 
 void SdlInputRouter::HandlePadButton(const SDL_ControllerButtonEvent& b, bool down, Scene& scene, InputRouter& router) {
-    using P = InputRouter::PadButton;
+    using P = PadButton;
+    P button = P::Count;
     switch (b.button) {
-        case SDL_CONTROLLER_BUTTON_A: router.Pad(scene, P::A, down); break;
-        case SDL_CONTROLLER_BUTTON_B: router.Pad(scene, P::B, down); break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: router.Pad(scene, P::LeftShoulder, down); break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: router.Pad(scene, P::RightShoulder, down); break;
-        default: break;
+        case SDL_CONTROLLER_BUTTON_A: button = P::A; break;
+        case SDL_CONTROLLER_BUTTON_B: button = P::B; break;
+        case SDL_CONTROLLER_BUTTON_X: button = P::X; break;
+        case SDL_CONTROLLER_BUTTON_Y: button = P::Y; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: button = P::LeftShoulder; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: button = P::RightShoulder; break;
+        case SDL_CONTROLLER_BUTTON_BACK: button = P::Back; break;
+        case SDL_CONTROLLER_BUTTON_START: button = P::Start; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: button = P::DpadUp; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: button = P::DpadDown; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: button = P::DpadLeft; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: button = P::DpadRight; break;
+        default: return;
     }
+    router.Pad(scene, button, down);
 }
 
 void SdlInputRouter::HandlePadAxis(const SDL_ControllerAxisEvent& a, InputRouter& router) {

@@ -50,6 +50,7 @@ void UiPainter::Paint(const Scene& scene, int widthPx, int heightPx, GlUiBatch& 
     ppu_ = canvases.empty() ? 1.0f : canvases.front()->PixelsPerUnit();
     for (GameObject* g : scene.ui.DrawOrder()) {
         if (auto* canvas = g->GetComponent<Canvas>()) ppu_ = canvas->PixelsPerUnit();
+        if (auto* rt = g->GetComponent<RectTransform>(); rt && rt->HiddenInHierarchy()) continue;
         PaintObject(*g);
     }
     ppu_ = canvases.empty() ? 1.0f : canvases.front()->PixelsPerUnit();
@@ -65,12 +66,22 @@ void UiPainter::PaintObject(const GameObject& g) {
     if (rt) box = Pixels(rt->DrawnRect());
     bool sized = rt && box.x1 > box.x0 && box.y1 > box.y0;
     if (sized && keyboardFocus && &keyboardFocus->gameObject() == &g) {
-        // Outside the picture's own rim, so that the rim does not hide it.
+        // A wide glowing band outside the picture's own rim, so that the rim
+        // does not hide it and it reads at a glance across the room; it
+        // breathes a little so the eye finds it.
+        bool round = image && image->shape == Image::Shape::Circle;
+        auto shape = round ? GlUiBatch::Shape::Ellipse : GlUiBatch::Shape::Rounded;
         float rim = image && image->outlineColor.a > 0 ? std::max(0.0f, image->outlineWidth) * ppu_ : 0;
-        float edge = std::max(2.0f, 4 * ppu_) + rim;
-        float radius = (image ? image->cornerRadius * ppu_ : 0) + edge;
-        batch_->Rect({box.x0 - edge, box.y0 - edge, box.x1 + edge, box.y1 + edge}, style.focusRing,
-                     GlUiBatch::Shape::Rounded, radius);
+        float band = std::max(5.0f, 9 * ppu_);
+        float glow = band * 1.8f;
+        float radius = (image ? image->cornerRadius * ppu_ : 0) + rim;
+        float pulse = 0.75f + 0.25f * static_cast<float>(std::sin(now_ * 5.0));
+        Color halo = style.focusRing;
+        halo.a *= 0.35f * pulse;
+        batch_->Rect({box.x0 - rim - glow, box.y0 - rim - glow, box.x1 + rim + glow, box.y1 + rim + glow}, halo, shape,
+                     radius + glow);
+        batch_->Rect({box.x0 - rim - band, box.y0 - rim - band, box.x1 + rim + band, box.y1 + rim + band},
+                     style.focusRing, shape, radius + band, 0, {0, 0, 1, 1}, band);
     }
     if (sized && image && image->enabled) PaintImage(*image, box, g);
     if (sized) {

@@ -9,6 +9,7 @@
 #include "platform/sdl/UiStyle.h"
 
 class Button;
+class Selectable;
 class GameObject;
 class GlTextureCache;
 class Image;
@@ -27,7 +28,7 @@ public:
     void Paint(const Scene& scene, int widthPx, int heightPx, GlUiBatch& batch, GlTextureCache& textures,
                SdlTextCache& text, const std::vector<ParticleSystem*>& looseParticles, double now);
     UiStyle style;
-    const Button* keyboardFocus = nullptr;
+    const Selectable* keyboardFocus = nullptr;
 
     // The font size and wrap width, in pixels, that a label is drawn with at
     // `pixelsPerUnit` (a wrap width of 0: no wrapping).
