@@ -64,7 +64,6 @@ RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
     s.width = options.width;
     s.height = options.height;
     s.windowRun = !options.headless;
-    s.firstDevice = options.headless ? InputDevice::Touch : InputDevice::Keyboard;
     s.autopilot = options.autopilot;
     s.seconds = options.seconds;
     return s;
@@ -208,8 +207,9 @@ bool GameRun::Start(RunSetup setup, std::string& error) {
     // The main menu's focus starts on play; other screens on their first control.
     bindings.firstFocus = {"BtCerrarPublicidad", "BtPlay", "BtReanudar"};
     input_.SetBindings(bindings);
-    input_.SetStartDevice(setup_.firstDevice);
-    scene_->input.SetDevice(setup_.firstDevice);
+    const InputDevice first = setup_.firstDevice.value_or(setup_.windowRun ? InputDevice::Keyboard : InputDevice::Touch);
+    input_.SetStartDevice(first);
+    scene_->input.SetDevice(first);
     GameSceneBuilder::Build(*scene_);
     // A window sets the size it has at each frame; a headless run lays out for the one it is given.
     for (Canvas* c : scene_->ui.canvases()) c->SetScreenSize(setup_.width, setup_.height);

@@ -54,9 +54,9 @@ struct RunSetup {
     std::vector<ScriptAction> script;
     bool windowRun = false;
     // The device the screen is laid out for before the player touches
-    // anything: the keyboard in a window (and in replays of one), touch
-    // headless, where scripts tap.
-    InputDevice firstDevice = InputDevice::Touch;
+    // anything; unset: the keyboard in a window, touch headless, where
+    // scripts tap. A replay sets the one of the run it replays.
+    std::optional<InputDevice> firstDevice;
     bool autopilot = false;
     std::ostream* out = nullptr;  // null: stdout
     // Ends the run at this game time.
