@@ -20,6 +20,8 @@ public:
         std::uint64_t seed = 1;
         // Skip the first-launch help screen: the menu shows after the presentation.
         bool returningPlayer = true;
+        // As a headless run from the command line: each HTTP answer at the step after its request.
+        bool answersAtNextStep = false;
     };
 
     TestGame() : TestGame(Options{}) {}
@@ -121,6 +123,7 @@ private:
         setup.seed = options.seed;
         setup.systemLanguage = options.language;
         setup.store = store;
+        setup.answersAtNextStep = options.answersAtNextStep;
         auto run = std::make_unique<GameRun>();
         std::string error;
         if (!run->Start(std::move(setup), error)) throw std::runtime_error(error);

@@ -50,7 +50,7 @@ Autopilot::Autopilot(GameRun& run, std::ostream& out) : run_(run), out_(out) {}
 
 Autopilot::~Autopilot() {
     // A run flown by the pilot closes with its tally.
-    if (!acted_) return;
+    if (!acted_ || finished_) return;
     try {
         Dump();
     } catch (...) {
@@ -114,6 +114,13 @@ void Autopilot::Act() {
         Fly();
     else
         Menus();
+}
+
+void Autopilot::Finish() {
+    if (finished_) return;
+    acted_ = finished_ = true;
+    FollowTheGame();
+    Dump();
 }
 
 void Autopilot::FollowTheGame() {

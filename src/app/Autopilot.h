@@ -20,7 +20,8 @@ class Terreno;
 // breath button.
 //
 // It prints a state dump (with an "autopilot" summary) when each game ends,
-// and a last one when the run ends.
+// and a last one when the run ends (at its last step's input, or, for a run
+// let go before it finished, when the pilot goes).
 class Autopilot {
 public:
     explicit Autopilot(GameRun& run);
@@ -31,6 +32,10 @@ public:
 
     // Call at the frame's input step.
     void Act();
+    // Call in place of Act at the input step of the run's last step: prints
+    // the run's last dump there, where a script's dump of that step stands,
+    // so that the two share their t and frame only as they share the state.
+    void Finish();
 
     struct Summary {
         int gamesStarted = 0;
@@ -76,6 +81,7 @@ private:
     mutable std::vector<GameObject*> found_;
     Summary summary_;
     bool acted_ = false;
+    bool finished_ = false;
     GameControl::Estado lastEstado_ = GameControl::Estado::presentacion;
     int pointer_ = 9000;
     bool breathing_ = false;

@@ -29,6 +29,7 @@ records::ReplayLimits EmbeddedLimits() {
 // thread the store finished on.
 class EmbeddedRecordsClient::Exchange : public HttpRequest {
 public:
+    explicit Exchange(std::shared_ptr<Arrivals> arrivals) : arrivals_(std::move(arrivals)) {}
     bool IsDone() const override { return done_; }
     bool Succeeded() const override { return done_ && error_.empty(); }
     std::string Error() const override { return error_; }
@@ -36,8 +37,15 @@ public:
     long Status() const override { return status_; }
 
     void Deliver(records::ServerResponse response) {
-        std::lock_guard lock(mutex_);
-        answer_ = std::move(response);
+        {
+            std::lock_guard lock(mutex_);
+            answer_ = std::move(response);
+        }
+        {
+            std::lock_guard lock(arrivals_->mutex);
+            ++arrivals_->waiting;
+        }
+        arrivals_->arrived.notify_all();
     }
     // True once the exchange is over (answered or failed) after this call.
     bool Collect() {
@@ -48,6 +56,8 @@ public:
         if (status_ >= 400) error_ = "HTTP " + std::to_string(status_);
         answer_.reset();
         done_ = true;
+        std::lock_guard count(arrivals_->mutex);
+        --arrivals_->waiting;
         return true;
     }
     void Fail(std::string error) {
@@ -57,6 +67,7 @@ public:
     }
 
 private:
+    std::shared_ptr<Arrivals> arrivals_;
     bool done_ = false;
     long status_ = 0;
     std::string body_;
@@ -120,7 +131,7 @@ std::shared_ptr<HttpRequest> EmbeddedRecordsClient::Post(const std::string& url,
 
 std::shared_ptr<HttpRequest> EmbeddedRecordsClient::Ask(const std::string& method, const std::string& url,
                                                         std::string body) {
-    auto exchange = std::make_shared<Exchange>();
+    auto exchange = std::make_shared<Exchange>(arrivals_);
     pending_.push_back(exchange);
     const std::string_view base(kBaseUrl);
     if (url.compare(0, base.size(), base) != 0 || (url.size() > base.size() && url[base.size()] != '/')) {
@@ -147,6 +158,11 @@ std::shared_ptr<HttpRequest> EmbeddedRecordsClient::Ask(const std::string& metho
 
 void EmbeddedRecordsClient::Poll() {
     std::erase_if(pending_, [](const std::shared_ptr<Exchange>& exchange) { return exchange->Collect(); });
+}
+
+bool EmbeddedRecordsClient::Await(std::chrono::milliseconds most) {
+    std::unique_lock lock(arrivals_->mutex);
+    return arrivals_->arrived.wait_for(lock, most, [this] { return arrivals_->waiting > 0; });
 }
 
 void EmbeddedRecordsClient::Queue(std::function<void()> job) {

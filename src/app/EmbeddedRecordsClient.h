@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -49,6 +50,8 @@ public:
     std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& body,
                                       const std::string& contentType) override;
     void Poll() override;
+    // Wakes as soon as an answer waits for Poll.
+    bool Await(std::chrono::milliseconds most) override;
 
 private:
     class Exchange;
@@ -65,6 +68,15 @@ private:
     std::unique_ptr<records::ReplayVerifier> verifier_;
     std::unique_ptr<records::ReplayEndpoint> replays_;
     std::vector<std::shared_ptr<Exchange>> pending_;
+
+    // Answers handed over and not yet collected, counted under its own lock
+    // so that the frame's thread can sleep until one comes.
+    struct Arrivals {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::size_t waiting = 0;
+    };
+    std::shared_ptr<Arrivals> arrivals_ = std::make_shared<Arrivals>();
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -12,6 +12,7 @@
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
 #include "app/EmbeddedRecordsClient.h"
+#include "app/NextStepHttpClient.h"
 #include "app/Presenter.h"
 #include "app/Recorder.h"
 #include "app/ReplayOutbox.h"
@@ -64,6 +65,7 @@ RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
     s.width = options.width;
     s.height = options.height;
     s.windowRun = !options.headless;
+    s.answersAtNextStep = options.headless;
     s.autopilot = options.autopilot;
     s.seconds = options.seconds;
     return s;
@@ -109,6 +111,11 @@ std::ostream& GameRun::out() { return setup_.out ? *setup_.out : std::cout; }
 AdvertSdk* GameRun::ads() { return ads_.get(); }
 
 void GameRun::StartRecords() {
+    OpenRecords();
+    if (http_ && setup_.answersAtNextStep) http_ = std::make_shared<NextStepHttpClient>(http_);
+}
+
+void GameRun::OpenRecords() {
     recordsUrl_ = setup_.recordsUrl;
     if (!setup_.network) return;
     if (setup_.http) {
@@ -377,7 +384,14 @@ void GameRun::Step(const std::function<void()>& input) {
             if (r == ScriptRunner::Result::Error) error_ = runner_->error();
         }
         if (input) input();
-        if (pilot_) pilot_->Act();
+        // On the last step the pilot only reports: what it did then no dump
+        // would show.
+        if (pilot_) {
+            if (Finished())
+                pilot_->Finish();
+            else
+                pilot_->Act();
+        }
         input_.Finish(*scene_, *device_);
     });
     audio_.Update();

@@ -45,6 +45,10 @@ struct RunSetup {
     bool network = true;
     // A client of the caller's in place of the run's own (with recordsUrl).
     std::shared_ptr<HttpClient> http;
+    // Each answer at the step after its request, the step waiting for it
+    // (headless runs from the command line): no machine's speed changes
+    // the run. Off, the steps go on and answers come when they come.
+    bool answersAtNextStep = false;
     HouseAdverts::Timing adverts{1.0f, 2.0f};
     int width = 1280, height = 720;
     // The desktop's device and mixer; null for a headless run.
@@ -146,6 +150,7 @@ private:
     bool OpenStore(const std::string& dir, std::string& error);
     void StartRecording();
     void StartRecords();
+    void OpenRecords();
     void KeepNewBest();
 
     RunSetup setup_;

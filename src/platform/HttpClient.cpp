@@ -1,5 +1,8 @@
 #include "platform/HttpClient.h"
 
+#include <algorithm>
+#include <thread>
+
 std::string HttpClient::EscapeQueryValue(const std::string& value) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -15,4 +18,9 @@ std::string HttpClient::EscapeQueryValue(const std::string& value) {
         }
     }
     return out;
+}
+
+bool HttpClient::Await(std::chrono::milliseconds most) {
+    std::this_thread::sleep_for(std::min(most, std::chrono::milliseconds(1)));
+    return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
                                               const std::string& contentType) = 0;
     // Advances the transfers; called once per frame.
     virtual void Poll() = 0;
+    // Blocks until a transfer may have news for Poll, or `most` has passed;
+    // false when nothing came. A run that waits for its answers (headless)
+    // sleeps on this between polls. A client with nothing to wait on pauses
+    // a millisecond at most.
+    virtual bool Await(std::chrono::milliseconds most);
     // Percent-encodes one query value (UTF-8 bytes; unreserved characters kept).
     static std::string EscapeQueryValue(const std::string& value);
 };

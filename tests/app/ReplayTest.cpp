@@ -2,11 +2,14 @@
 // verifier of submitted games would: the same state, byte for byte.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <memory>
 #include <streambuf>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameRun.h"
 #include "app/Replay.h"
@@ -42,6 +45,27 @@ std::string Record(std::uint64_t seed, double seconds, std::string& dumps) {
     return record.str();
 }
 }  // namespace
+
+// The pilot's last dump and the script's dump of the run's last step carry the
+// same t and frame, so they show the same state: all but what each dump
+// reports since the one before it, and the pilot's tally.
+TEST(Replay, TheAutopilotsLastDumpShowsTheStateOfTheStepItNames) {
+    std::string dumps;
+    Record(21, 30, dumps);
+    std::istringstream lines(dumps);
+    std::vector<nlohmann::json> seen;
+    for (std::string line; std::getline(lines, line);) seen.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(seen.size(), 2u) << dumps.substr(0, 200);
+    nlohmann::json script = seen[0], pilot = seen[1];
+    ASSERT_TRUE(pilot.contains("autopilot"));
+    EXPECT_EQ(pilot["t"], script["t"]);
+    EXPECT_EQ(pilot["frame"], script["frame"]);
+    for (const char* sinceLast : {"sounds", "feedback_sounds", "urls", "share", "autopilot"}) {
+        script.erase(sinceLast);
+        pilot.erase(sinceLast);
+    }
+    EXPECT_EQ(pilot, script);
+}
 
 TEST(Replay, ARecordedAutopilotGamePlaysAgainToTheDumpAtItsEnd) {
     std::string dumps;

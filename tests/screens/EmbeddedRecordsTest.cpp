@@ -90,8 +90,8 @@ TEST(EmbeddedRecords, TheAnswerArrivesOnlyWhenTheFramePolls) {
     auto table = OpenTable(folder.File("records.db"));
     ASSERT_TRUE(table);
     auto request = table->Get(Submission("Zoë", 7));
-    // Long enough for the table's thread to have answered.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The table's thread has answered; the request shows nothing of it yet.
+    ASSERT_TRUE(table->Await(std::chrono::seconds(10)));
     EXPECT_FALSE(request->IsDone());
     EXPECT_EQ(request->Status(), 0);
     EXPECT_EQ(request->Body(), "");

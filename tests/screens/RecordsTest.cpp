@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RecordsTestServer.h"
@@ -245,6 +247,31 @@ TEST_F(RecordsTest, RowsAFullTableLeavesUnwrittenKeepWhatTheyShowed) {
     EXPECT_EQ(Column("Nombres"), (std::vector<std::string>{"NewP1", "NewP3", "NewP4", "NewP6", "NewP7", "NewP8",
                                                            "NewP9", "NewP10", "P9", "Ana"}));
     EXPECT_EQ(g->TextOf("Puntos8"), "200");
+}
+
+// A headless run from the command line does not race the network: however
+// slowly the server answers, the table is there at the step after the press.
+TEST(RecordsAtTheNextStep, ASlowServersTableIsShownAtTheStepAfterThePress) {
+    RecordsTestServer server([](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return RecordsTestServer::Reply{200, "P1_900_P2_800"};
+    });
+    TestGame::Options options;
+    options.answersAtNextStep = true;
+    ScreensGame g(
+        [](MemoryStore& s) {
+            s.SetString("nombre", "Ana");
+            s.SetInt("best_score", 5);
+        },
+        options);
+    CanvasRecords::baseUrl = server.BaseUrl();
+    g.game.ToMenu();
+    g.Click("BtRecords");
+    EXPECT_NE(GameControl::CanvasActivado, g.game.Find("Canvas_Records"));
+    g.Step();
+    EXPECT_EQ(GameControl::CanvasActivado, g.game.Find("Canvas_Records"));
+    EXPECT_EQ(g.TextOf("Nombres0"), "P1");
+    EXPECT_EQ(g.TextOf("Puntos1"), "800");
 }
 
 // ---- The climb ----

@@ -199,6 +199,13 @@ void CurlHttpClient::Poll() {
     }
 }
 
+bool CurlHttpClient::Await(std::chrono::milliseconds most) {
+    if (transfers_.empty()) return false;
+    int ready = 0;
+    if (curl_multi_poll(multi_, nullptr, 0, static_cast<int>(most.count()), &ready) != CURLM_OK) return false;
+    return ready > 0;
+}
+
 void CurlHttpClient::Finish(CURL* easy, CURLcode result) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

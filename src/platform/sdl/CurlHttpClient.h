@@ -25,6 +25,7 @@ public:
     std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& body,
                                       const std::string& contentType) override;
     void Poll() override;
+    bool Await(std::chrono::milliseconds most) override;
 
 private:
     class Transfer;
