@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The scene's sounds and pictures take a while to make: on another thread meanwhile.
-    std::jthread ahead = MadeAhead::Start();
+    MadeAhead::Running ahead = MadeAhead::Start();
     try {
         if (!options.replay.empty()) return RunReplay(options.replay);
         std::vector<ScriptAction> actions;

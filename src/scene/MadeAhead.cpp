@@ -10,8 +10,8 @@
 #include "scene/UiKit.h"
 #include "scene/models/SkinTextures.h"
 
-std::jthread MadeAhead::Start() {
-    return std::jthread([] {
+MadeAhead::Running MadeAhead::Start() {
+    return Running(std::thread([] {
         for (const char* sound : {"ambiente", "electrico", "sonico", "fuego", "boton", "dañoDragon", "quemar", "superado",
                                   "rugido", "muerde", "atacar", "aleteo", "roncar", "cristal", "tick"})
             SoundBank::Make(sound);
@@ -27,5 +27,5 @@ std::jthread MadeAhead::Start() {
         DragonPicture::Details();
         DragonPicture::BreathMask();
         ScreenTextures::AdvertBanner();
-    });
+    }));
 }

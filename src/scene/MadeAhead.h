@@ -1,5 +1,6 @@
 #pragma once
 #include <thread>
+#include <utility>
 
 // What the scene's construction makes in code and takes a while to make:
 // the sounds, then every picture (the menu's icons, the button gloss, the
@@ -11,5 +12,19 @@
 // it. The thread joins when the returned object goes.
 class MadeAhead {
 public:
-    static std::jthread Start();
+    // The making thread, joined when this goes (std::jthread's way; libc++
+    // 14, which the cross-build checks use, has no jthread).
+    class Running {
+    public:
+        explicit Running(std::thread t) : thread_(std::move(t)) {}
+        Running(Running&&) = default;
+        Running& operator=(Running&&) = delete;
+        ~Running() {
+            if (thread_.joinable()) thread_.join();
+        }
+
+    private:
+        std::thread thread_;
+    };
+    static Running Start();
 };
