@@ -1,6 +1,6 @@
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -18,6 +18,15 @@
 
 namespace {
 using Bits = std::uint64_t;
+
+// std::bit_cast, which the browser build's libc++ 13 does not have.
+template <typename To, typename From>
+To BitCast(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -54,7 +63,7 @@ double Scale(double v, int k) {
         v *= 0x1p-1022;
         k += 1022;
     }
-    return v * std::bit_cast<double>(static_cast<Bits>(k + 1023) << 52);
+    return v * BitCast<double>(static_cast<Bits>(k + 1023) << 52);
 }
 
 // 32 bits of 2/pi from the bit at place `first` after the point (1 is the
@@ -78,7 +87,7 @@ struct Reduced {
     double angle;
 };
 Reduced ReduceHalfPi(float x) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x) & 0x7FFFFFFFu;
+    const std::uint32_t bits = BitCast<std::uint32_t>(x) & 0x7FFFFFFFu;
     const int field = static_cast<int>(bits >> 23);
     const std::uint64_t m = field ? (bits & 0x7FFFFFu) | 0x800000u : bits & 0x7FFFFFu;
     const int e = (field ? field : 1) - 150;
@@ -199,14 +208,14 @@ double ExpD(double v) {
 // ln of a positive finite double: v = 2^e * m with m in (sqrt(1/2), sqrt(2)],
 // and ln m = 2 atanh((m - 1) / (m + 1)).
 double LogPositive(double v) {
-    Bits bits = std::bit_cast<Bits>(v);
+    Bits bits = BitCast<Bits>(v);
     int e = 0;
     if ((bits >> 52) == 0) {
-        bits = std::bit_cast<Bits>(v * 0x1p54);
+        bits = BitCast<Bits>(v * 0x1p54);
         e = -54;
     }
     e += static_cast<int>(bits >> 52) - 1023;
-    double m = std::bit_cast<double>((bits & 0xFFFFFFFFFFFFFull) | (Bits{1023} << 52));
+    double m = BitCast<double>((bits & 0xFFFFFFFFFFFFFull) | (Bits{1023} << 52));
     if (m > kSqrt2) {
         m *= 0.5;
         ++e;
