@@ -84,6 +84,18 @@ const std::map<std::string, Setter>& ValueFlags() {
              options.headerTimeout = std::chrono::seconds(*seconds);
              return {};
          }},
+        {"--body-timeout", [](ServerOptions& options, const std::string& value) -> std::string {
+             const auto seconds = ParseWhole(value, 1, 3600);
+             if (!seconds) return "'" + value + "' is not a whole number from 1 to 3600";
+             options.bodyTimeout = std::chrono::seconds(*seconds);
+             return {};
+         }},
+        {"--body-min-rate", [](ServerOptions& options, const std::string& value) -> std::string {
+             const auto rate = ParseWhole(value, 0, 1u << 30);
+             if (!rate) return "'" + value + "' is not a whole number of bytes a second";
+             options.bodyMinRate = *rate;
+             return {};
+         }},
         {"--replay-workers", [](ServerOptions& options, const std::string& value) -> std::string {
              const auto n = ParseWhole(value, 1, 64);
              if (!n) return "'" + value + "' is not a whole number from 1 to 64";
@@ -196,6 +208,10 @@ std::string CommandLine::Usage() {
            "  --timeout S                   close a connection idle for S seconds (default 10)\n"
            "  --header-timeout S            close a connection whose request line and headers take\n"
            "                                longer than S seconds, however they trickle (default 5)\n"
+           "  --body-timeout S              close a connection whose request body has not all come\n"
+           "                                S seconds after its headers (default 30)\n"
+           "  --body-min-rate B             ... or comes slower than B bytes a second on average\n"
+           "                                after its first 2 seconds (default 4096, 0 = any rate)\n"
            "  --rate-limit R                requests a second per client address (default 200, 0 = off)\n"
            "  --rate-burst N                requests an address may send at once (default: R)\n"
            "  --rate-limit-loopback         throttle loopback clients too (off: a local proxy is trusted)\n"

@@ -4,6 +4,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,10 +13,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <strings.h>
 #include <exception>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ListenAddress.h"
 #include "PendingReply.h"
@@ -145,6 +149,30 @@ void ReleaseFreedMemory() {
 }
 constexpr std::chrono::seconds kWakeLimit{2};
 
+// How often the sweeper looks for room while every slot is taken.
+constexpr std::chrono::milliseconds kFullLook{5};
+
+// Clients the kernel has accepted for a listening socket that the server
+// has not taken yet; 0 when it cannot tell.
+std::size_t ListenQueue(int listenFd) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (listenFd < 0 || ::getsockopt(listenFd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return 0;
+    // For a listening socket the kernel reports its queue here.
+    return info.tcpi_unacked;
+}
+
+// Bytes the kernel has received on a connection, read or not; nonzero when
+// it cannot tell, so that such a connection is never taken for silent.
+std::uint64_t BytesReceived(int fd) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return 1;
+    return info.tcpi_bytes_received;
+}
+
 }  // namespace
 
 struct HttpDaemon::Exchange {
@@ -193,7 +221,8 @@ bool HttpDaemon::Start(std::string* error) {
     // The library gets its own descriptor for the socket: whether it closes
     // it on a failed start is its business, and ours is closed either way.
     const bool running = StartLibrary(error);
-    ::close(listenFd_);
+    if (running) backlogFd_ = listenFd_;
+    else ::close(listenFd_);
     listenFd_ = -1;
     started_ = running;
     return running;
@@ -298,6 +327,8 @@ void HttpDaemon::Stop(std::chrono::milliseconds drainLimit) {
     }
     headersWake_.notify_all();
     if (headerSweeper_.joinable()) headerSweeper_.join();
+    if (backlogFd_ >= 0) ::close(backlogFd_);
+    backlogFd_ = -1;
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     if (quiesced != MHD_INVALID_SOCKET) ::close(quiesced);
@@ -347,6 +378,7 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
     }
     if (!exchange->headersSeen) {
         exchange->headersSeen = true;
+        exchange->method = method ? method : "";
         daemon->HeadersArrived(connection);
         if (const std::string problem = FramingProblem(connection, version); !problem.empty()) {
             exchange->refusal = BadFraming(problem);
@@ -363,6 +395,7 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
         // A body declared longer than the page takes is refused at once.
         if (exchange->keepsBody && DeclaredLength(connection) > daemon->config_.maxBodyBytes)
             exchange->bodyTooLarge = true;
+        if (exchange->hasBody && exchange->keepsBody && !exchange->bodyTooLarge) daemon->BodyBegins(connection);
         // A body is refused before it is read, which costs MHD the keep-alive;
         // everything else is answered on the next call, once the request is
         // complete, so the connection can serve the next request.
@@ -372,7 +405,10 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
         exchange->hasBody = true;
         const bool fits = exchange->body.size() + *uploadSize <= daemon->config_.maxBodyBytes;
         if (!exchange->keepsBody || fits) {
-            if (exchange->keepsBody) exchange->body.append(uploadData, *uploadSize);
+            if (exchange->keepsBody) {
+                exchange->body.append(uploadData, *uploadSize);
+                daemon->BodyArrived(connection, *uploadSize);
+            }
             *uploadSize = 0;
             return MHD_YES;
         }
@@ -388,6 +424,7 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
 }
 
 MHD_Result HttpDaemon::Answer(MHD_Connection* connection, Exchange& exchange, const char* method) {
+    if (exchange.keepsBody) BodyEnds(connection);
     exchange.answered = true;
     exchange.method = method ? method : "";
     exchange.reply = std::make_shared<PendingReply>(connection);
@@ -463,13 +500,13 @@ void HttpDaemon::OnCompleted(void* self, MHD_Connection* connection, void** cont
     auto* exchange = static_cast<Exchange*>(*context);
     *context = nullptr;
     auto* daemon = static_cast<HttpDaemon*>(self);
-    const bool headersLate = daemon->TakeCut(connection);
+    const char* cut = daemon->TakeCut(connection);
     // A keep-alive connection now owes the next request's headers.
     daemon->AwaitHeaders(connection);
-    if (exchange) daemon->Finish(exchange, reason, headersLate);
+    if (exchange) daemon->Finish(exchange, reason, cut);
 }
 
-void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason, bool headersLate) {
+void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason, const char* cut) {
     if (log_.Enabled()) {
         AccessLogEntry entry;
         entry.when = exchange->when;
@@ -484,7 +521,7 @@ void HttpDaemon::Finish(Exchange* exchange, MHD_RequestTerminationCode reason, b
         entry.detail = exchange->logDetail;
         if (reason != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
             if (!entry.detail.empty()) entry.detail += "; ";
-            entry.detail += headersLate ? "headers too slow" : DescribeEnd(reason);
+            entry.detail += cut ? cut : DescribeEnd(reason);
         }
         log_.Write(entry);
     }
@@ -513,7 +550,35 @@ void HttpDaemon::AwaitHeaders(MHD_Connection* connection) {
     const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
     if (!info) return;
     std::lock_guard lock(headersMutex_);
-    connections_[connection] = {info->connect_fd, SteadyClock::now() + config_.headerTimeout, true};
+    auto [at, added] = connections_.try_emplace(connection);
+    AwaitedHeaders& awaited = at->second;
+    const bool fresh = added;
+    awaited = {};
+    awaited.fd = info->connect_fd;
+    awaited.due = SteadyClock::now() + config_.headerTimeout;
+    awaited.fresh = fresh;
+    // The last slot just went: the sweeper looks for room at once.
+    if (added && connections_.size() >= config_.maxConnections) headersWake_.notify_all();
+}
+
+void HttpDaemon::BodyBegins(MHD_Connection* connection) {
+    std::lock_guard lock(headersMutex_);
+    if (const auto found = connections_.find(connection); found != connections_.end()) {
+        found->second.inBody = true;
+        found->second.bodyStart = SteadyClock::now();
+        found->second.bodyBytes = 0;
+    }
+}
+
+void HttpDaemon::BodyArrived(MHD_Connection* connection, std::size_t bytes) {
+    std::lock_guard lock(headersMutex_);
+    if (const auto found = connections_.find(connection); found != connections_.end())
+        found->second.bodyBytes += bytes;
+}
+
+void HttpDaemon::BodyEnds(MHD_Connection* connection) {
+    std::lock_guard lock(headersMutex_);
+    if (const auto found = connections_.find(connection); found != connections_.end()) found->second.inBody = false;
 }
 
 void HttpDaemon::HeadersArrived(MHD_Connection* connection) {
@@ -522,12 +587,11 @@ void HttpDaemon::HeadersArrived(MHD_Connection* connection) {
         found->second.awaiting = false;
 }
 
-bool HttpDaemon::TakeCut(MHD_Connection* connection) {
+const char* HttpDaemon::TakeCut(MHD_Connection* connection) {
     std::lock_guard lock(headersMutex_);
     const auto found = connections_.find(connection);
-    if (found == connections_.end() || !found->second.cut) return false;
-    found->second.cut = false;
-    return true;
+    if (found == connections_.end()) return nullptr;
+    return std::exchange(found->second.cut, nullptr);
 }
 
 void HttpDaemon::CloseLateHeaders() {
@@ -538,7 +602,12 @@ void HttpDaemon::CloseLateHeaders() {
     std::size_t peak = 0;
     std::unique_lock lock(headersMutex_);
     while (sweeping_) {
-        headersWake_.wait_for(lock, period, [&] { return !sweeping_; });
+        // Every slot taken: new clients may be waiting in the queue, and
+        // are let in within a few milliseconds.
+        const bool full = connections_.size() >= config_.maxConnections;
+        headersWake_.wait_for(lock, full ? kFullLook : period, [&] {
+            return !sweeping_ || (!full && connections_.size() >= config_.maxConnections);
+        });
         peak = std::max(peak, connections_.size());
         if (peak >= kTrimAfterConnections && connections_.size() < peak / 2) {
             // Thousands of connections came and went. Their buffers were freed
@@ -552,13 +621,51 @@ void HttpDaemon::CloseLateHeaders() {
         }
         const auto now = SteadyClock::now();
         for (auto& [connection, awaited] : connections_) {
+            if (awaited.cut) continue;
+            if (awaited.inBody) {
+                const auto took = now - awaited.bodyStart;
+                const double seconds = std::chrono::duration<double>(took).count();
+                const bool slow = took > config_.bodyTimeout ||
+                                  (took > config_.bodyGrace &&
+                                   static_cast<double>(awaited.bodyBytes) < seconds * static_cast<double>(config_.bodyMinRate));
+                if (!slow) continue;
+                ::shutdown(awaited.fd, SHUT_RDWR);
+                awaited.inBody = false;
+                awaited.cut = took > config_.bodyTimeout ? "body too slow (past its time)" : "body too slow (below its rate)";
+                ++slowBodies_;
+                continue;
+            }
             if (!awaited.awaiting || awaited.due > now) continue;
             // The worker polling it sees the end of the stream and closes it.
             ::shutdown(awaited.fd, SHUT_RDWR);
             awaited.awaiting = false;
-            awaited.cut = true;
+            awaited.cut = "headers too slow";
             ++lateHeaders_;
         }
+        if (connections_.size() >= config_.maxConnections) MakeRoom();
+    }
+}
+
+void HttpDaemon::MakeRoom() {
+    const std::size_t waiting = ListenQueue(backlogFd_);
+    if (waiting == 0) return;
+    std::vector<std::pair<SteadyClock::time_point, AwaitedHeaders*>> silent;
+    for (auto& [connection, awaited] : connections_) {
+        if (!awaited.awaiting || awaited.cut) continue;
+        // A keep-alive connection waiting for its next request has sent
+        // nothing of it; a new one, nothing at all.
+        if (awaited.fresh && BytesReceived(awaited.fd) != 0) continue;
+        silent.emplace_back(awaited.due, &awaited);
+    }
+    const std::size_t closing = std::min(waiting, silent.size());
+    std::partial_sort(silent.begin(), silent.begin() + static_cast<std::ptrdiff_t>(closing), silent.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < closing; ++i) {
+        AwaitedHeaders& awaited = *silent[i].second;
+        ::shutdown(awaited.fd, SHUT_RDWR);
+        awaited.awaiting = false;
+        awaited.cut = "made room for a new connection";
+        ++roomMade_;
     }
 }
 

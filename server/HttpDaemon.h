@@ -31,6 +31,13 @@ struct HttpDaemonConfig {
     // connection opened or its previous answer went out, however slowly
     // they trickle in (the idle timeout alone counts only silence).
     std::chrono::milliseconds headerTimeout{5000};
+    // A body must have arrived whole this long after its headers, and,
+    // once bodyGrace has passed, at bodyMinRate bytes a second on average:
+    // a client trickling a byte every few seconds is never idle long
+    // enough for the idle timeout.
+    std::chrono::milliseconds bodyTimeout{30000};
+    std::chrono::milliseconds bodyGrace{2000};
+    std::size_t bodyMinRate = 4096;
     std::size_t connectionMemoryBytes = 16 * 1024;
     // Bodies are kept for these paths only, up to maxBodyBytes; any other
     // request's body is read and dropped.
@@ -75,6 +82,11 @@ public:
     bool Draining() const { return draining_; }
     // Connections closed because their headers took too long.
     std::uint64_t LateHeaders() const { return lateHeaders_; }
+    // Connections closed because their body came too slowly.
+    std::uint64_t SlowBodies() const { return slowBodies_; }
+    // Connections that had sent nothing, closed to make room for a new one
+    // while every slot was taken.
+    std::uint64_t RoomMade() const { return roomMade_; }
 
 private:
     struct Exchange;
@@ -94,13 +106,21 @@ private:
     MHD_Result Collect(MHD_Connection* connection, Exchange& exchange);
     MHD_Result Queue(MHD_Connection* connection, const ServerResponse& response);
     void AnswerWaitingWithStopping();
-    void Finish(Exchange* exchange, MHD_RequestTerminationCode reason, bool headersLate);
+    void Finish(Exchange* exchange, MHD_RequestTerminationCode reason, const char* cut);
     bool OpenListenSocket(std::string* error);
     // Connections still owing their request line and headers, by when.
     void AwaitHeaders(MHD_Connection* connection);
     void HeadersArrived(MHD_Connection* connection);
-    bool TakeCut(MHD_Connection* connection);
+    void BodyBegins(MHD_Connection* connection);
+    void BodyArrived(MHD_Connection* connection, std::size_t bytes);
+    void BodyEnds(MHD_Connection* connection);
+    // Why we closed it, if we did (and forgets it); null otherwise.
+    const char* TakeCut(MHD_Connection* connection);
     void CloseLateHeaders();
+    // Every slot taken and clients waiting to be accepted: closes as many
+    // of the connections that have sent nothing, oldest first. Called with
+    // headersMutex_ held.
+    void MakeRoom();
     bool StartLibrary(std::string* error);
 
     HttpDaemonConfig config_;
@@ -125,7 +145,13 @@ private:
         int fd = -1;
         std::chrono::steady_clock::time_point due;
         bool awaiting = true;
-        bool cut = false;  // closed by us for taking too long
+        // No request has been answered on it yet: it is one that has sent
+        // nothing while the kernel has received nothing on it.
+        bool fresh = true;
+        bool inBody = false;
+        std::chrono::steady_clock::time_point bodyStart;
+        std::size_t bodyBytes = 0;
+        const char* cut = nullptr;  // why we closed it
     };
     // Kept from the library's "started" to its "closed" notice, which comes
     // before it closes the socket, so a socket here is still this connection's.
@@ -135,6 +161,11 @@ private:
     bool sweeping_ = false;
     std::thread headerSweeper_;
     std::atomic<std::uint64_t> lateHeaders_{0};
+    std::atomic<std::uint64_t> slowBodies_{0};
+    std::atomic<std::uint64_t> roomMade_{0};
+    // Our own descriptor of the listening socket, to see how many clients
+    // wait in its queue.
+    int backlogFd_ = -1;
 };
 
 }  // namespace records

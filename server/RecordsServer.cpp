@@ -78,6 +78,8 @@ bool RecordsServer::Start(std::string* error) {
         ServerMetrics::Gauges gauges;
         gauges.connectionsOpen = daemon_ ? daemon_->OpenConnections() : 0;
         gauges.headerTimeouts = daemon_ ? daemon_->LateHeaders() : 0;
+        gauges.bodyTimeouts = daemon_ ? daemon_->SlowBodies() : 0;
+        gauges.roomMade = daemon_ ? daemon_->RoomMade() : 0;
         gauges.walBytes = store_->LogBytes();
         gauges.store = store_->Figures();
         if (verifier_) {
@@ -139,6 +141,8 @@ bool RecordsServer::MakeDaemon(std::string* error) {
     config.perAddressConnections = options_.perAddressConnections;
     config.timeoutSeconds = options_.timeoutSeconds;
     config.headerTimeout = options_.headerTimeout;
+    config.bodyTimeout = options_.bodyTimeout;
+    config.bodyMinRate = options_.bodyMinRate;
     config.connectionMemoryBytes = options_.connectionMemoryBytes;
     if (replays_) {
         config.bodyPaths.emplace_back(ReplayEndpoint::kPath);

@@ -34,6 +34,10 @@ struct ServerOptions {
     unsigned timeoutSeconds = 10;
     // A request's line and headers must arrive within this, however they trickle.
     std::chrono::milliseconds headerTimeout{5000};
+    // A request's body must arrive whole within this, and at bodyMinRate
+    // bytes a second on average once its first two seconds are past.
+    std::chrono::milliseconds bodyTimeout{30000};
+    std::size_t bodyMinRate = 4096;
     double rateLimitPerSecond = 200;       // per client address; 0 = off
     bool accessLog = true;
 

@@ -108,6 +108,12 @@ std::string ServerMetrics::Render(const Gauges& gauges) const {
     Header(&out, "emberkeep_records_header_timeouts_total", "counter",
            "Connections closed because their request line and headers took too long.");
     Line(&out, "emberkeep_records_header_timeouts_total", "", gauges.headerTimeouts);
+    Header(&out, "emberkeep_records_body_timeouts_total", "counter",
+           "Connections closed because their request body came too slowly or took too long.");
+    Line(&out, "emberkeep_records_body_timeouts_total", "", gauges.bodyTimeouts);
+    Header(&out, "emberkeep_records_silent_closed_total", "counter",
+           "Connections that had sent nothing, closed to let a waiting client in while every slot was taken.");
+    Line(&out, "emberkeep_records_silent_closed_total", "", gauges.roomMade);
     Header(&out, "emberkeep_records_store_lock_timeouts_total", "counter",
            "Writes given up because another process held the database's write lock.");
     Line(&out, "emberkeep_records_store_lock_timeouts_total", "", gauges.store.lockTimeouts);

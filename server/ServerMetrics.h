@@ -24,6 +24,8 @@ public:
         std::optional<std::uint64_t> walBytes;  // a store with a write-ahead log only
         StoreFigures store;
         std::uint64_t headerTimeouts = 0;
+        std::uint64_t bodyTimeouts = 0;
+        std::uint64_t roomMade = 0;
         // A server that plays recorded games only.
         std::optional<std::size_t> replaysPlaying, replaysQueued;
     };
