@@ -265,7 +265,7 @@ ReplayOutcome ReplayVerifier::Play(const Job& job) {
 ReplayOutcome ReplayVerifier::PlayInChild(const std::string& text, const std::function<void(int, bool)>& track,
                                           std::optional<std::chrono::milliseconds> budget) const {
     const std::chrono::milliseconds cpu = budget ? *budget : std::chrono::milliseconds(limits_.cpu);
-    const std::chrono::milliseconds wall = budget ? 3 * *budget : std::chrono::milliseconds(limits_.wall);
+    const std::chrono::milliseconds wall = budget ? limits_.wallFactor * *budget : std::chrono::milliseconds(limits_.wall);
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return NotNow(std::string("cannot start a replay: ") + std::strerror(errno));
     const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);

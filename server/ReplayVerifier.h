@@ -38,6 +38,8 @@ struct ReplayLimits {
     // Memory one replay's process may map beyond what the server had
     // mapped when it started the replay (the child begins as a copy of it).
     std::uint64_t memoryBytes = 1ull << 30;
+    // A budgeted replay's wall time, as a multiple of its processor time.
+    unsigned wallFactor = 3;
 
     // The processor time a game of that many seconds is given; nothing
     // when it would exceed `cpu`.

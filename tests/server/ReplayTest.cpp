@@ -687,6 +687,7 @@ protected:
         // Wall time to spare, so that a loaded machine still stops these on
         // their processor time.
         server_.Options().replay.wall = cpu * 60;
+        server_.Options().replay.wallFactor = 60;
         server_.Options().stopGraceSeconds = stopGraceSeconds;
         std::string error;
         ASSERT_TRUE(server_.Start(&error)) << error;
