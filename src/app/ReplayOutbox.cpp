@@ -77,9 +77,10 @@ Read ReadWaiting(const std::string& path, std::string& text, std::string& why) {
         result = Read::NotOurs;
     }
     text.clear();
-    char buffer[1 << 16];
+    // On the heap: the browser build runs on a small stack.
+    std::vector<char> buffer(std::size_t{1} << 16);
     while (result == Read::Ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             why = std::string("unreadable: ") + std::strerror(errno);
@@ -91,7 +92,7 @@ Read ReadWaiting(const std::string& path, std::string& text, std::string& why) {
             why = "larger than the records table takes";
             result = Read::NotOurs;
         } else {
-            text.append(buffer, static_cast<std::size_t>(n));
+            text.append(buffer.data(), static_cast<std::size_t>(n));
         }
     }
     ::close(fd);

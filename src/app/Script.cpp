@@ -299,8 +299,7 @@ bool Script::ParseNumber(const std::string& text, double& out) { return Number(t
 bool Script::ReadFile(const std::string& path, const std::string& what, std::size_t maxBytes, std::string& text,
                       std::string& error) {
     text.clear();
-    // Non-blocking open: a named pipe nobody writes to must not hang the start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot read " + what + " " + path + ": " + std::strerror(errno);
         return false;
@@ -311,13 +310,12 @@ bool Script::ReadFile(const std::string& path, const std::string& what, std::siz
         ::close(fd);
         return false;
     }
-    // Back to blocking reads for a pipe: its writer comes when it comes.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    char buffer[1 << 16];
+    // On the heap: the browser build runs on a small stack.
+    std::vector<char> buffer(std::size_t{1} << 16);
     bool ok = true;
     for (;;) {
         const std::size_t room = maxBytes + 1 - text.size();
-        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+        const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), room));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = "cannot read " + what + " " + path + ": " + std::strerror(errno);
@@ -325,7 +323,7 @@ bool Script::ReadFile(const std::string& path, const std::string& what, std::siz
             break;
         }
         if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        text.append(buffer.data(), static_cast<std::size_t>(n));
         if (text.size() > maxBytes) {
             error = what + " " + path + " is larger than " +
                     (maxBytes % (1u << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB"
