@@ -11,7 +11,9 @@
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#if !defined(EMBERKEEP_WEB)
 #include "app/EmbeddedRecordsClient.h"
+#endif
 #include "app/NextStepHttpClient.h"
 #include "app/Presenter.h"
 #include "app/Recorder.h"
@@ -29,15 +31,22 @@
 #include "scene/GameSceneBuilder.h"
 #include "services/Publicidad.h"
 #include "screens/CanvasRecords.h"
-#include "platform/sdl/SqliteStore.h"
+#if defined(EMBERKEEP_WEB)
+#include "platform/web/FetchHttpClient.h"
+#include "platform/web/WebPage.h"
+#include "platform/web/WebStore.h"
+#else
+#include "platform/native/SqliteStore.h"
+#if !defined(EMBERKEEP_NO_HTTP_CLIENT)
+#include "platform/native/CurlHttpClient.h"
+#endif
+#endif
 #if defined(EMBERKEEP_DESKTOP)
 #include "platform/sdl/DesktopShare.h"
 #define EK_HAVE_DESKTOP_SHARE 1
 #endif
-#if !defined(EMBERKEEP_NO_HTTP_CLIENT)
-#include "platform/sdl/CurlHttpClient.h"
-#endif
 
+#if !defined(EMBERKEEP_WEB)
 namespace {
 // The client of a records table over the network; none in the replays'
 // build, whose runs never reach the network.
@@ -49,6 +58,7 @@ std::unique_ptr<HttpClient> NetworkClient() {
 #endif
 }
 }  // namespace
+#endif
 
 RunSetup RunSetup::FromCommandLine(const CommandLine& options) {
     RunSetup s;
@@ -112,7 +122,10 @@ AdvertSdk* GameRun::ads() { return ads_.get(); }
 
 void GameRun::StartRecords() {
     OpenRecords();
+#if !defined(EMBERKEEP_WEB)
+    // (A page cannot wait: the browser answers a fetch only between frames.)
     if (http_ && setup_.answersAtNextStep) http_ = std::make_shared<NextStepHttpClient>(http_);
+#endif
 }
 
 void GameRun::OpenRecords() {
@@ -122,6 +135,11 @@ void GameRun::OpenRecords() {
         http_ = setup_.http;
         return;
     }
+#if defined(EMBERKEEP_WEB)
+    // In a browser the table is the page's own origin (the page passes it as
+    // the records address): there is no table of the game's own.
+    http_ = std::make_unique<FetchHttpClient>();
+#else
     if (!setup_.recordsUrl.empty() || !setup_.embeddedRecords || setup_.dataDir.empty()) {
         http_ = NetworkClient();
         return;
@@ -136,6 +154,7 @@ void GameRun::OpenRecords() {
         return;
     }
     recordsUrl_ = EmbeddedRecordsClient::kBaseUrl;
+#endif
 }
 
 bool GameRun::OpenStore(const std::string& dir, std::string& error) {
@@ -150,7 +169,13 @@ bool GameRun::OpenStore(const std::string& dir, std::string& error) {
         return false;
     }
     std::string message;
+#if defined(EMBERKEEP_WEB)
+    // The browser's own storage, as the desktop's settings.db.
+    std::unique_ptr<KeyValueStore> opened = WebStore::Open(BrowserLocalStorage(), &message);
+    if (!message.empty()) WebPage::Notice(message);
+#else
     std::unique_ptr<KeyValueStore> opened = SqliteStore::Open(dir + "/settings.db", &message);
+#endif
     if (!message.empty()) std::cerr << "emberkeep: " << message << "\n";
     if (!opened) {
         error = "cannot open the settings in " + dir;

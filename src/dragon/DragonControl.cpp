@@ -13,6 +13,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
+#include "platform/FloatText.h"
 #include "services/Prefs.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include <coroutine>
+#include "platform/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -23,12 +23,12 @@ public:
         static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

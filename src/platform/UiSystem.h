@@ -17,7 +17,7 @@ class Selectable;
 // each finger, scripted taps), several at once.
 class UiSystem {
 public:
-    explicit UiSystem(Scene& scene) : scene_(scene) {}
+    explicit UiSystem(Scene&) {}
     void Add(Canvas* c) { canvases_.push_back(c); }
     void Remove(Canvas* c);
     void Add(Selectable* s) { selectables_.push_back(s); }
@@ -58,7 +58,6 @@ private:
     using Press = std::pair<int, Selectable*>;
     std::vector<Press>::iterator PressOf(int pointer);
 
-    Scene& scene_;
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
     std::vector<Press> pressed_;

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunGame.h"
-#include "platform/sdl/SqliteStore.h"
+#include "platform/native/SqliteStore.h"
 
 namespace {
 

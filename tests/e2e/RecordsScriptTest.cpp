@@ -14,7 +14,7 @@
 #include "RecordsServer.h"
 #include "RunGame.h"
 #include "platform/HttpClient.h"
-#include "platform/sdl/CurlHttpClient.h"
+#include "platform/native/CurlHttpClient.h"
 
 namespace {
 // The value of a string field in one JSON line; "null" for a null field.

@@ -1,4 +1,4 @@
-#include "platform/sdl/SqliteStore.h"
+#include "platform/native/SqliteStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

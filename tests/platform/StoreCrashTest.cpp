@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/StoreTestFolder.h"
-#include "platform/sdl/SqliteStore.h"
+#include "platform/native/SqliteStore.h"
 
 namespace {
 

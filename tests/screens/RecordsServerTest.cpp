@@ -13,7 +13,7 @@
 #include "app/Script.h"
 #include "ScreensGame.h"
 #include "platform/HttpClient.h"
-#include "platform/sdl/CurlHttpClient.h"
+#include "platform/native/CurlHttpClient.h"
 
 namespace {
 class ServerFolder {

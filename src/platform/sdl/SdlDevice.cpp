@@ -4,6 +4,9 @@
 
 #include "platform/SystemLocale.h"
 #include "platform/sdl/SdlGamepads.h"
+#if defined(EMBERKEEP_WEB)
+#include "platform/web/WebPage.h"
+#endif
 
 SdlDevice::SdlDevice(SdlGamepads* gamepads) : gamepads_(gamepads) {
     for (int i = 0; i < SDL_NumSensors(); ++i) {
@@ -35,6 +38,13 @@ SystemLanguage SdlDevice::GetSystemLanguage() const {
 }
 
 Vec3 SdlDevice::Acceleration() const {
+#if defined(EMBERKEEP_WEB)
+    // The browser's motion sensor reports the push against gravity, as SDL's does.
+    if (std::optional<Vec3> m = WebPage::Motion()) {
+        constexpr float g = SDL_STANDARD_GRAVITY;
+        return {-m->x / g, -m->y / g, -m->z / g};
+    }
+#endif
     if (sensor_) {
         float data[3] = {0, 0, 0};
         if (SDL_SensorGetData(sensor_, data, 3) == 0) {
@@ -49,6 +59,9 @@ Vec3 SdlDevice::Acceleration() const {
 }
 
 void SdlDevice::Vibrate(int milliseconds) {
+#if defined(EMBERKEEP_WEB)
+    WebPage::Vibrate(milliseconds);
+#endif
     if (gamepads_) gamepads_->Rumble(milliseconds);
 }
 

@@ -165,6 +165,8 @@ void SdlInputRouter::HandleWindow(const SDL_WindowEvent& w, Scene& scene, InputR
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
+        // A browser tab put out of sight (another tab, the phone's home screen).
+        case SDL_WINDOWEVENT_HIDDEN:
             LetGoOfPointers(scene);
             router.FocusLost(scene);
             break;

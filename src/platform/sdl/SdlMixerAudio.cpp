@@ -1,7 +1,9 @@
 #include "platform/sdl/SdlMixerAudio.h"
 
 #include <SDL.h>
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -21,12 +23,14 @@ extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char
 // game runs silent is what the player needs. The library is looked up at run
 // time, so a system without it (or with SDL on another driver) is unaffected.
 void QuietAlsa() {
+#if !defined(__EMSCRIPTEN__)
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (!alsa) return;
     auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
     // The library stays loaded: SDL uses it, and it keeps our handler.
     if (setHandler) setHandler(&IgnoreAlsaMessage);
+#endif
 }
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/SqliteStore.h"
+#include "platform/native/SqliteStore.h"
 
 #include <fcntl.h>
 #include <unistd.h>

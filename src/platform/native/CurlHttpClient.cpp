@@ -1,4 +1,4 @@
-#include "platform/sdl/CurlHttpClient.h"
+#include "platform/native/CurlHttpClient.h"
 
 #include <utility>
 
