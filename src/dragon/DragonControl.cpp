@@ -13,7 +13,6 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
-#include "platform/FloatText.h"
 #include "services/Prefs.h"
 
 namespace {

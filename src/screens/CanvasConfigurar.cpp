@@ -7,7 +7,6 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
-#include "platform/FloatText.h"
 #include "services/Idiomas.h"
 #include "services/Prefs.h"
 #include "services/SoundManager.h"

@@ -95,6 +95,13 @@ GLuint SdlTextCache::NewTexture() {
 }
 
 void SdlTextCache::UploadMask(GLuint id, const Mask& mask) {
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2 has no texture swizzle: the mask goes up as white with the
+    // coverage as alpha, four bytes a pixel.
+    std::vector<std::uint8_t> rgba(mask.alpha.size() * 4, 255);
+    for (std::size_t i = 0; i < mask.alpha.size(); ++i) rgba[i * 4 + 3] = mask.alpha[i];
+    UploadRgba(id, mask.width, mask.height, rgba);
+#else
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -105,6 +112,7 @@ void SdlTextCache::UploadMask(GLuint id, const Mask& mask) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+#endif
 }
 
 void SdlTextCache::UploadRgba(GLuint id, int w, int h, const std::vector<std::uint8_t>& rgba) {
@@ -112,10 +120,13 @@ void SdlTextCache::UploadRgba(GLuint id, int w, int h, const std::vector<std::ui
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#if !defined(__EMSCRIPTEN__)
+    // A texture that held a mask before keeps its swizzle otherwise.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+#endif
 }
 
 const SdlTextCache::Block* SdlTextCache::Store(const std::string& key, Block block) {
