@@ -49,12 +49,15 @@ bool Prefs::MakeInstallKey(KeyValueStore& store) {
     // key must not follow from anything a recording says.
     unsigned char bytes[32];
     std::size_t got = 0;
+#if !defined(__EMSCRIPTEN__)
+    // (A browser has no getrandom; its random_device is the page's crypto source.)
     while (got < sizeof bytes) {
         const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
+#endif
     if (got < sizeof bytes) {
         try {
             std::random_device device;
