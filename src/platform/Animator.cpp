@@ -1,5 +1,6 @@
 #include "platform/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Scene.h"
@@ -39,6 +40,19 @@ float Animator::Pose(const std::string& channel) const {
     if (!s) return offset;
     for (auto& c : s->curves)
         if (c.channel == channel) return c.Evaluate(stateTime_) + offset;
+    return offset;
+}
+
+float Animator::PoseAhead(const std::string& channel, float dt) const {
+    const float offset = PoseOffset(channel);
+    const auto* s = controller_ ? controller_->Find(current_) : nullptr;
+    if (!s) return offset;
+    float pace = speed * (s->speedParameter.empty() ? 1.0f : GetFloat(s->speedParameter));
+    float t = stateTime_ + dt * pace;
+    if (s->loop && s->length > 0 && t >= s->length) t = std::fmod(t, s->length);
+    if (!s->loop) t = std::min(t, s->length);
+    for (auto& c : s->curves)
+        if (c.channel == channel) return c.Evaluate(t) + offset;
     return offset;
 }
 

@@ -28,6 +28,10 @@ public:
     // A pose channel of the current state at this moment (0 when absent),
     // plus the channel's offset.
     float Pose(const std::string& channel) const;
+    // The channel as the next Advance(dt) will leave it, the current state
+    // going on (a transition that step is not foreseen): what a component
+    // updated before the animation step needs to match the pose then drawn.
+    float PoseAhead(const std::string& channel, float dt) const;
     // Moves a channel on top of whatever the states do with it, so that
     // another component can pose a part while any state plays.
     void SetPoseOffset(const std::string& channel, float v) { offsets_[channel] = v; }

@@ -75,17 +75,18 @@ Collider::WorldShape Collider::World() const {
     const Transform::Pose pose = t.WorldPose();
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     if (kept_.known && t.poseKept() && kept_.poseVersion == t.poseVersion() && kept_.shape == shape &&
-        same(kept_.center, center) && same(kept_.size, size) && same(kept_.radius, radius) && same(kept_.height, height))
+        same(kept_.center, center) && same(kept_.size, size) && same(kept_.rotation, rotation) &&
+        same(kept_.radius, radius) && same(kept_.height, height))
         return kept_.world;
     WorldShape w = Work(pose);
-    kept_ = {t.poseKept(), t.poseVersion(), shape, center, size, radius, height, w};
+    kept_ = {t.poseKept(), t.poseVersion(), shape, center, size, rotation, radius, height, w};
     return w;
 }
 
 Collider::WorldShape Collider::Work(const Transform::Pose& pose) const {
     WorldShape w;
     const Vec3 scale = pose.scale;
-    const Quat rot = pose.rotation;
+    const Quat rot = pose.rotation * rotation;
     const Vec3 c = pose.Apply(center);
     switch (shape) {
         case Shape::Sphere:

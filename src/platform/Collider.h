@@ -14,6 +14,9 @@ public:
     float radius = 0.5f;     // sphere and capsule
     float height = 2.0f;     // capsule, along the object's up axis, ends included
     Vec3 size = Vec3::One(); // box
+    // The shape's turn in the object's frame (a box's axes, a capsule's
+    // length), so that one object can carry shapes turned every which way.
+    Quat rotation = Quat::Identity();
     bool isTrigger = false;
     // Breath particles touch only colliders on this layer mask bit.
     unsigned layer = 1;
@@ -42,6 +45,7 @@ private:
         std::uint64_t poseVersion = 0;
         Shape shape = Shape::Sphere;
         Vec3 center, size;
+        Quat rotation;
         float radius = 0, height = 0;
         WorldShape world;
     };

@@ -24,6 +24,7 @@
 #include "scene/models/DragonModel.h"
 #include "scene/models/EffectLooks.h"
 #include "scene/models/FlightLift.h"
+#include "scene/models/PartHitBoxes.h"
 #include "scene/models/GlassTexture.h"
 #include "scene/UiKit.h"
 
@@ -115,9 +116,9 @@ State Dormir() {
 // to 25 units ahead; the jaw points a little down, at the ground ahead.
 constexpr float kBreathTilt = 8;
 
-// The hit volume, in the figure's frame: the torso from its feet to its spine.
-const Vec3 kHitMiddle{0, 1.45f, 0};
-const Vec3 kHitSize{2.3f, 3.1f, 3.7f};
+// Strips across each wing's span: narrow enough that the membrane's slanted
+// and scalloped edges stay within a few tenths of a unit of their boxes.
+constexpr int kWingStrips = 14;
 
 void TuneBreath(ParticleSystem& fuego) {
     EffectLooks::Wear(fuego, {.emissionRate = 200, .maxParticles = 200, .lifetime = 0.4f,
@@ -153,13 +154,6 @@ GameObject* DragonBuilder::Build(Scene& scene) {
     dragon->transform.SetPosition({151, 0, 164});
     dragon->transform.SetRotation(Quat::Euler(0, 180, 0));
 
-    // The hit volume wraps the drawn torso; FlightLift carries it with the figure.
-    auto* body = dragon->AddComponent<Collider>();
-    body->shape = Collider::Shape::Box;
-    body->center = kHitMiddle;
-    body->size = kHitSize;
-    body->layer = kDragonLayer;
-
     auto* animator = dragon->AddComponent<Animator>();
     animator->SetController(Controller());
     animator->SetBool("inicio", true);
@@ -177,22 +171,37 @@ GameObject* DragonBuilder::Build(Scene& scene) {
     control->Trasparente->color = {1, 1, 1, 0.35f};
 
     GameObject* figure = scene.CreateObject(kFigure, dragon);
-    BuildModel(scene, *figure, control->Opaco);
+    const DragonModel::Parts parts = BuildModel(scene, *figure, control->Opaco);
     BuildBreath(scene, *figure);
     auto* lift = dragon->AddComponent<FlightLift>();
     lift->figure = figure;
-    lift->body = body;
+    // The hit volume: every part an arrow can be seen to touch, posed as
+    // drawn, in slabs across the torso, neck, head and tail and strips along
+    // the wings' span. FlightLift carries it with the figure.
+    auto* hitParts = dragon->AddComponent<PartHitBoxes>();
+    const struct {
+        GameObject* part;
+        std::shared_ptr<Mesh> mesh;
+        int axis, count;
+    } wrapped[] = {{parts.body, DragonModel::BodyMesh(), 2, 16},
+                   {parts.neck, DragonModel::NeckMesh(), 2, 3},
+                   {parts.head, DragonModel::HeadMesh(), 2, 3},
+                   {parts.jaw, DragonModel::JawMesh(), 2, 2},
+                   {parts.wingLeft, DragonModel::WingMesh(false), 0, kWingStrips},
+                   {parts.wingRight, DragonModel::WingMesh(true), 0, kWingStrips},
+                   {parts.tail, DragonModel::TailMesh(), 2, 10}};
+    for (const auto& w : wrapped) hitParts->Wrap(*w.part, *w.mesh, w.axis, w.count, kDragonLayer);
+    lift->parts = hitParts;
     lift->flyingState = "Volar";
     lift->lowestFlight = DragonControl::kMinHeight;
-    lift->hitMiddle = kHitMiddle;
     // The animation's events reach the components of the animated object.
     dragon->AddComponent<DragonEvents>()->Fuego = dragon->FindChild("Fuego")->GetComponent<ParticleSystem>();
     return dragon;
 }
 
-void DragonBuilder::BuildModel(Scene& scene, GameObject& figure, const std::shared_ptr<Material>& skin) {
+DragonModel::Parts DragonBuilder::BuildModel(Scene& scene, GameObject& figure, const std::shared_ptr<Material>& skin) {
     // The body comes first: it is the renderer that blinks after a hit.
-    DragonModel::Build(scene, figure, skin);
+    return DragonModel::Build(scene, figure, skin);
 }
 
 void DragonBuilder::BuildBreath(Scene& scene, GameObject& figure) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "scene/models/DragonModel.h"
 #include <memory>
 
 class GameObject;
@@ -32,7 +33,7 @@ public:
     static std::shared_ptr<const AnimatorController> Controller();
 
 private:
-    static void BuildModel(Scene& scene, GameObject& figure, const std::shared_ptr<Material>& skin);
+    static DragonModel::Parts BuildModel(Scene& scene, GameObject& figure, const std::shared_ptr<Material>& skin);
     static void BuildBreath(Scene& scene, GameObject& figure);
     static GameObject* BuildCristal(Scene& scene);
 };

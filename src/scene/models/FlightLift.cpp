@@ -5,6 +5,7 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Time.h"
+#include "scene/models/PartHitBoxes.h"
 
 void FlightLift::Update() {
     const auto* animator = gameObject().GetComponent<Animator>();
@@ -28,4 +29,5 @@ void FlightLift::Settle() {
     Vec3 at = hung * s;
     shown->transform.SetLocalPosition(at);
     if (body) body->center = at + hitMiddle;
+    if (parts) parts->Follow();
 }

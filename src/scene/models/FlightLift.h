@@ -6,6 +6,7 @@
 #include "platform/Math.h"
 
 class Collider;
+class PartHitBoxes;
 
 // Carries the dragon's drawn figure and its hit volume up to where the
 // archers shoot. They aim a fixed height above the dragon's own point; in
@@ -20,6 +21,7 @@ class FlightLift : public Component {
 public:
     ObjRef figure;               // the drawn dragon, a child of this object
     Collider* body = nullptr;    // the hit volume, on this object
+    PartHitBoxes* parts = nullptr;  // the hit boxes of the posed parts, on this object
     std::string flyingState;     // the animation state in which the dragon is airborne
 
     float aimHeight = 8;                // above the dragon's point: where arrows fly to
