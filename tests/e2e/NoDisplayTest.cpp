@@ -37,6 +37,14 @@ TEST(NoDisplay, TheWindowCannotOpenAndTheGameSaysSoWithStatusOne) {
     EXPECT_NE(o.err.find("cannot open the window"), std::string::npos) << o.err;
 }
 
+TEST(NoDisplay, ADisplayThatCannotBeReachedIsNamedInTheMessage) {
+    const Outcome o = RunWithEnvironment("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:64999 SDL_AUDIODRIVER=dummy",
+                                         "--seconds 1");
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("cannot open the window"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("DISPLAY=:64999"), std::string::npos) << o.err;
+}
+
 TEST(NoDisplay, ADriverAskedForByNameStillRuns) {
     // Tests and benches draw offscreen on purpose.
     const Outcome o = RunWithEnvironment("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",

@@ -3,7 +3,9 @@
 #include <GLES3/gl3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -34,6 +36,22 @@ bool StartVideo() {
     }
     return false;
 }
+
+// Why the driver of the display the environment names was passed over
+// (its libraries missing, the server refusing); empty when none is named.
+std::string DisplayDriverError() {
+    const std::pair<const char*, const char*> drivers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+    for (const auto& [name, variable] : drivers) {
+        const char* display = std::getenv(variable);
+        if (!display || !*display) continue;
+        if (SDL_VideoInit(name) == 0) {
+            SDL_VideoQuit();
+            continue;
+        }
+        return std::string(name) + " on " + variable + "=" + display + ": " + SDL_GetError();
+    }
+    return {};
+}
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, std::string* error) {
@@ -54,9 +72,12 @@ bool SdlPlatform::Open(const WindowOptions& options, std::string* error) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if ((driver == "offscreen" || driver == "dummy") && !(asked && std::strstr(asked, driver.c_str()))) {
-        if (error)
-            *error = "no display (no video driver works but SDL's '" + driver +
-                     "', which shows nothing; is DISPLAY or WAYLAND_DISPLAY set?)";
+        if (error) {
+            const std::string passedOver = DisplayDriverError();
+            *error = passedOver.empty() ? "no display (no video driver works but SDL's '" + driver +
+                                              "', which shows nothing; is DISPLAY or WAYLAND_DISPLAY set?)"
+                                        : "the display cannot be used (" + passedOver + ")";
+        }
         return false;
     }
     // Gamepads and sensors are optional extras.
