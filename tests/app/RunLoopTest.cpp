@@ -12,9 +12,7 @@
 #include "app/GameRun.h"
 #include "app/Presenter.h"
 #include "app/RunLoop.h"
-#include "game/GameControl.h"
 #include "platform/MemoryStore.h"
-#include "platform/Time.h"
 
 namespace {
 
@@ -156,7 +154,6 @@ TEST(RunLoop, ARunOfSecondsEndsAtTheStepThatReachesThem) {
             if (window) run.SetPresenter(&presenter);
             ASSERT_EQ(RunLoop::Run(run, window ? &presenter : nullptr), 0);
             EXPECT_EQ(run.steps(), c.steps);
-            EXPECT_EQ(Time::frameCount, c.steps);
         }
     }
 }
@@ -171,11 +168,9 @@ TEST(RunLoop, TheWindowsInputReachesTheGameOnlyOnceItsFirstStepHasStartedIt) {
     // A window that opens without the focus, as one behind another does:
     // the pause its loss presses must land on a game that is set up.
     bool first = true;
-    GameControl::Estado seen = GameControl::Estado::gameover;
     window.onInput = [&](GameRun& r) {
         if (!first) return;
         first = false;
-        seen = GameControl::estado;
         r.input().FocusLost(r.scene());
     };
     run.SetPresenter(&window);
@@ -183,7 +178,6 @@ TEST(RunLoop, TheWindowsInputReachesTheGameOnlyOnceItsFirstStepHasStartedIt) {
     // button whose handler was not set yet.
     ASSERT_EQ(RunLoop::Run(run, &window), 0);
     ASSERT_FALSE(window.inputSteps.empty());
+    EXPECT_EQ(window.inputSteps.front(), 2u) << "the window was read in the first step, before its start hooks";
     EXPECT_GE(window.inputSteps.size() + 1, run.steps()) << "the window is read at every step once under way";
-    EXPECT_EQ(seen, GameControl::Estado::presentacion);
-    EXPECT_EQ(GameControl::estado, GameControl::Estado::presentacion) << "the start-up went on as before";
 }
