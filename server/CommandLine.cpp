@@ -73,6 +73,7 @@ const std::map<std::string, Setter>& ValueFlags() {
         {"--db", Text(&ServerOptions::dbPath)},
         {"--postgres", Text(&ServerOptions::postgres)},
         {"--cert", Text(&ServerOptions::certFile)},
+        {"--web-root", Text(&ServerOptions::webRoot)},
         {"--key", Text(&ServerOptions::keyFile)},
         {"--threads", Whole(&ServerOptions::threads, 1, 256)},
         {"--max-connections", Whole(&ServerOptions::maxConnections, 1, 1000000)},
@@ -227,6 +228,8 @@ std::string CommandLine::Usage() {
            "  --replay-step S               the # dt a recorded game must carry (default 0.0166667)\n"
            "  --replay-cpu S                processor seconds one replay may use at most; a game gets\n"
            "                                1 s and 3 ms a second of its game time (default 20)\n"
+           "  --web-root DIR                serve DIR's files at / beside the table (the browser\n"
+           "                                build of the game: scripts/web makes build-web/site)\n"
            "  --quiet                       no access log on stderr\n"
            "  --help                        this text\n"
            "  --version                     the server's version\n";

@@ -191,6 +191,7 @@ struct HttpDaemon::Exchange {
     std::string body;
     bool bodyTooLarge = false;
     std::optional<ClientAddress> forwardedFor;
+    std::vector<std::pair<std::string, std::string>> headers;
     // Answered with this instead of the handler's answer.
     std::optional<ServerResponse> refusal;
     bool answered = false;  // the handler ran: counted in inFlight_ until completed
@@ -388,6 +389,9 @@ MHD_Result HttpDaemon::OnRequest(void* self, MHD_Connection* connection, const c
             if (const char* real = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP"))
                 exchange->forwardedFor = ClientAddress::FromText(real);
         }
+        for (const std::string& name : daemon->config_.requestHeaders)
+            if (const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name.c_str()))
+                exchange->headers.emplace_back(name, value);
         exchange->hasBody = HasBody(connection);
         const std::string_view path = std::string_view(exchange->target).substr(0, exchange->target.find('?'));
         exchange->keepsBody = std::find(daemon->config_.bodyPaths.begin(), daemon->config_.bodyPaths.end(), path) !=
@@ -449,6 +453,7 @@ void HttpDaemon::Dispatch(Exchange& exchange) {
     request.target = exchange.target;
     request.client = exchange.client;
     request.forwardedFor = exchange.forwardedFor;
+    request.headers = std::move(exchange.headers);
     request.hasBody = exchange.hasBody && !exchange.keepsBody;
     request.body = std::move(exchange.body);
     request.bodyTooLarge = exchange.bodyTooLarge;
@@ -483,8 +488,16 @@ MHD_Result HttpDaemon::Queue(MHD_Connection* connection, const ServerResponse& r
         cut = utf8::Cut(response.body, kRefusalBytes) + "\n";
         body = &cut;
     }
-    MHD_Response* reply =
-        MHD_create_response_from_buffer(body->size(), const_cast<char*>(body->data()), MHD_RESPMEM_MUST_COPY);
+    MHD_Response* reply = nullptr;
+    if (response.file) {
+        // The library closes what it is given; the answer keeps its own.
+        const int fd = ::fcntl(response.file->fd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return MHD_NO;
+        reply = MHD_create_response_from_fd64(response.file->size, fd);
+        if (!reply) ::close(fd);
+    } else {
+        reply = MHD_create_response_from_buffer(body->size(), const_cast<char*>(body->data()), MHD_RESPMEM_MUST_COPY);
+    }
     if (!reply) return MHD_NO;
     for (const auto& [header, value] : response.headers)
         MHD_add_response_header(reply, header.c_str(), value.c_str());

@@ -43,6 +43,8 @@ struct HttpDaemonConfig {
     // request's body is read and dropped.
     std::vector<std::string> bodyPaths;
     std::size_t maxBodyBytes = 0;
+    // Request headers handed to the handler (by these names, as sent).
+    std::vector<std::string> requestHeaders;
 };
 
 class PendingReply;

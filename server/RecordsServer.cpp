@@ -18,6 +18,7 @@
 #include "VerifiedScores.h"
 #include "ServerMetrics.h"
 #include "SqliteRecordStore.h"
+#include "StaticSite.h"
 
 namespace records {
 namespace {
@@ -54,6 +55,13 @@ bool RecordsServer::Start(std::string* error) {
     if (Running()) return true;
     if (!CheckOptions(error)) return false;
     log_ = std::make_unique<AccessLog>(options_.accessLog);
+    if (!options_.webRoot.empty()) {
+        site_ = std::make_unique<StaticSite>(options_.webRoot);
+        if (!site_->Open(error)) {
+            site_.reset();
+            return false;
+        }
+    }
     const double burst = options_.rateLimitBurst > 0 ? options_.rateLimitBurst : options_.rateLimitPerSecond;
     limiter_ = std::make_unique<RateLimiter>(options_.rateLimitPerSecond, burst);
     store_ = MakeStore();
@@ -144,6 +152,7 @@ bool RecordsServer::MakeDaemon(std::string* error) {
     config.bodyTimeout = options_.bodyTimeout;
     config.bodyMinRate = options_.bodyMinRate;
     config.connectionMemoryBytes = options_.connectionMemoryBytes;
+    if (site_) config.requestHeaders = StaticSite::RequestHeaders();
     if (replays_) {
         config.bodyPaths.emplace_back(ReplayEndpoint::kPath);
         config.maxBodyBytes = ReplayEndpoint::kMaxBodyBytes;
@@ -191,6 +200,11 @@ void RecordsServer::Route(const ServerRequest& request, Responder respond) {
         replays_->Handle(request, std::move(counted));
         return;
     }
+    // The table's own paths stay the table's, whatever files the folder holds.
+    if (site_ && !admin && path.rfind("/emberkeep/", 0) != 0) {
+        site_->Handle(request, counted);
+        return;
+    }
     endpoint_->Handle(request, std::move(counted));
 }
 
@@ -222,6 +236,7 @@ void RecordsServer::Stop() {
     verified_.reset();
     admin_.reset();
     metrics_.reset();
+    site_.reset();
     endpoint_.reset();
     if (store_) store_->Close();
     store_.reset();

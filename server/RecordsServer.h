@@ -15,6 +15,7 @@ class AddressRange;
 class AdminEndpoint;
 class HttpDaemon;
 class ServerMetrics;
+class StaticSite;
 class RateLimiter;
 class RecordStore;
 class RecordsEndpoint;
@@ -64,6 +65,9 @@ struct ServerOptions {
     // Claimed scores are stored only up to the verified best a replay of
     // the name's games reached (needs a player).
     bool verify = false;
+    // A folder served at "/" beside the table (the browser build of the
+    // game); empty: none.
+    std::string webRoot;
     // How long Stop() waits for requests already being answered.
     unsigned stopGraceSeconds = 5;
 };
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<RecordsEndpoint> endpoint_;
     std::unique_ptr<ServerMetrics> metrics_;
     std::unique_ptr<AdminEndpoint> admin_;
+    std::unique_ptr<StaticSite> site_;
     std::vector<AddressRange> adminAllowed_;
     std::unique_ptr<HttpDaemon> daemon_;
 };

@@ -1,6 +1,9 @@
 #pragma once
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +12,18 @@
 #include "ClientAddress.h"
 
 namespace records {
+
+// A file an answer sends as its body, closed once the last holder lets go.
+struct ResponseFile {
+    explicit ResponseFile(int descriptor) : fd(descriptor) {}
+    ~ResponseFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    ResponseFile(const ResponseFile&) = delete;
+    ResponseFile& operator=(const ResponseFile&) = delete;
+    int fd = -1;
+    std::uint64_t size = 0;
+};
 
 // What the HTTP layer hands the records endpoint: the request line as it came
 // (target not yet decoded), where it came from, and whether a body followed.
@@ -20,6 +35,8 @@ struct ServerRequest {
     // header); read only from loopback peers, since anyone else could claim
     // any address.
     std::optional<ClientAddress> forwardedFor;
+    // The request headers the daemon was asked to hand over, as sent.
+    std::vector<std::pair<std::string, std::string>> headers;
     bool hasBody = false;
     // The body, kept only for a page that takes one and only up to the
     // daemon's limit; bodyTooLarge says the rest was dropped.
@@ -31,6 +48,8 @@ struct ServerResponse {
     unsigned status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    // Sent as the body instead of `body`, when set.
+    std::shared_ptr<const ResponseFile> file;
     // For the access log line: the player's name, and why it was refused.
     std::string logName;
     std::string logDetail;

@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     }
     std::printf("emberkeep-records: listening on %s (%s)\n", server.BaseUrl().c_str(),
                 DescribeStore(parsed.options).c_str());
+    if (!options.webRoot.empty())
+        std::printf("emberkeep-records: serving %s at %s/\n", options.webRoot.c_str(), server.BaseUrl().c_str());
     if (options.replay.queue == 0)
         std::printf("emberkeep-records: replays off (--replay-queue 0): POST /emberkeep/replay is refused\n");
     std::fflush(stdout);
