@@ -127,8 +127,10 @@ bool CommandLine::Parse(int argc, char** argv, CommandLine& out, std::string& er
             out.autopilot = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
+            out.fullscreenGiven = true;
         } else if (a == "--windowed") {
             out.fullscreen = false;
+            out.fullscreenGiven = true;
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!ParseSize(v, out.width, out.height)) return error = "option --size takes WxH, e.g. 1280x720, not '" + v + "'", false;

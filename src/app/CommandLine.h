@@ -15,6 +15,8 @@ struct CommandLine {
     std::string script;
     bool autopilot = false;
     bool fullscreen = false;
+    // --fullscreen or --windowed was given: it wins over the stored setting.
+    bool fullscreenGiven = false;
     int width = 1280, height = 720;
     int fpsCap = 0;                 // drawn frames a second at most; 0: the display's rate
     std::string record;             // write a script that reproduces the run

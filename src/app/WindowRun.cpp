@@ -10,6 +10,8 @@
 #include "app/RunLoop.h"
 #include "app/WindowBench.h"
 #include "app/WindowPresenter.h"
+#include "platform/KeyValueStore.h"
+#include "services/Prefs.h"
 #include "IconPainter.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -77,6 +79,9 @@ int RunWindow(const CommandLine& options, std::vector<ScriptAction> actions, std
         std::cerr << "emberkeep: " << error << "\n";
         return 1;
     }
+    // The stored choice, unless the command line made one.
+    if (!options.fullscreenGiven && run.store().HasKey(Prefs::pantalla_completa))
+        platform->device().SetFullscreen(run.store().GetInt(Prefs::pantalla_completa) == 1);
     if (bench) bench->Mark("game built");
     WindowPresenter presenter(*platform, bench, run);
     run.SetPresenter(&presenter);

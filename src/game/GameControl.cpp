@@ -36,6 +36,7 @@ void GameControl::ResetClassState() {
     Activar_BarraFuego = nullptr;
     Open_Records = nullptr;
     Open_CambiarNombre = nullptr;
+    Open_Teclas = nullptr;
 }
 
 void GameControl::Awake() {
@@ -51,6 +52,7 @@ void GameControl::Start() {
     Activar_BarraFuego = [this] { ActivarBarraSliderFuego(); };
     Open_Records = [this] { OpenRecords(); };
     Open_CambiarNombre = [this] { OpenCambiarNombre(); };
+    Open_Teclas = [this] { OpenTeclas(); };
 
     animatorDragon = Dragon->GetComponentInChildren<Animator>();
 

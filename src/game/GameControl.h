@@ -47,6 +47,7 @@ public:
     static inline std::function<void()> Activar_BarraFuego;
     static inline std::function<void()> Open_Records;
     static inline std::function<void()> Open_CambiarNombre;
+    static inline std::function<void()> Open_Teclas;
 
     // Puts every class-wide field back to its default (a new scene in the same process).
     static void ResetClassState();
@@ -65,6 +66,7 @@ public:
     GameObject* Canvas_Market = nullptr;
     GameObject* Canvas_Juego = nullptr;
     GameObject* Canvas_Nombre = nullptr;
+    GameObject* Canvas_Teclas = nullptr;  // the controls: fullscreen and the keys, opened from the settings
     GameObject* Canvas_Avisos = nullptr;
     Text* TMP_aviso = nullptr;
     GameObject* SliderSpeed = nullptr;
@@ -133,6 +135,7 @@ public:
     Routine Aviso(std::string tx);
     void OpenRecords();
     void OpenCambiarNombre();
+    void OpenTeclas();
 
     // ---- Breath gauge (GameControlBreath.cpp) ----
     void OnDownBtFuego();

@@ -90,6 +90,15 @@ void GameControl::OpenCambiarNombre() {
     SlideIn(Canvas_Nombre, "top", 0);
 }
 
+void GameControl::OpenTeclas() {
+    // As the name panel: only from the settings screen standing still.
+    if (CanvasActivado != Canvas_Configurar || !Canvas_Teclas || animandoCanvas) return;
+    SoundManager::Instance->PlaySound(Sounds::boton);
+    SlideOut(CanvasActivado, "top", -1000);
+    CanvasActivado = Canvas_Teclas;
+    SlideIn(Canvas_Teclas, "top", 0);
+}
+
 void GameControl::BtBackOnClick(Transform& pos) {
     if (animandoCanvas) return;
     StartRoutine(playEfectoClick(pos));

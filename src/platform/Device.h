@@ -27,5 +27,8 @@ public:
     virtual void SetSimulatedTilt(Vec2) {}
     virtual void Vibrate(int milliseconds) = 0;
     virtual void KeepScreenOn(bool on) = 0;
+    // Full screen or in a window, where the device has windows.
+    virtual void SetFullscreen(bool) {}
+    virtual bool Fullscreen() const { return false; }
     virtual void Quit() = 0;
 };

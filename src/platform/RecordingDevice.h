@@ -19,6 +19,8 @@ public:
     void Vibrate(int milliseconds) override;
     void KeepScreenOn(bool on) override;
     void Quit() override;
+    void SetFullscreen(bool on) override { inner_.SetFullscreen(on); }
+    bool Fullscreen() const override { return inner_.Fullscreen(); }
 
     std::vector<std::string> TakeUrls();
     std::vector<std::string> urls;       // every address so far

@@ -100,6 +100,7 @@ void WireGameControl(Scene& scene, GameControl& gc) {
     gc.Canvas_Market = One(scene, "Canvas_Market");
     gc.Canvas_Juego = One(scene, "Canvas_Juego");
     gc.Canvas_Nombre = One(scene, "Canvas_Nombre");
+    gc.Canvas_Teclas = One(scene, "Canvas_Teclas");
     gc.Canvas_Avisos = One(scene, "Canvas_Avisos");
     gc.TMP_aviso = OneComponent<Text>(scene, "TMP_aviso");
     gc.SliderSpeed = One(scene, "SliderSpeed");

@@ -4,10 +4,12 @@
 
 #include "platform/Button.h"
 #include "platform/Image.h"
+#include "platform/RectTransform.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
+#include "game/GameControl.h"
 #include "scene/ScreenPanel.h"
 #include "screens/CanvasConfigurar.h"
 
@@ -17,6 +19,7 @@ namespace {
 constexpr float kCaptionX = -265, kOptionX = 170, kControlX = 410, kSliderX = 160, kValueX = 440;
 constexpr float kNameY = -152, kVibracionY = -240, kJoystickY = -312, kAcelerometroY = -384, kInvertirY = -456;
 constexpr float kAmbienteY = -548, kAvisosY = -626;
+constexpr float kNameShift = 40;
 
 Text* Left(Scene& scene, GameObject* panel, const std::string& name, float x, float y, float width = 420) {
     return ScreenPanel::Caption(scene, panel, name, x, y, {width, 48}, 27, Text::Align::Left);
@@ -75,12 +78,20 @@ GameObject* ScreenConfigurarBuilder::Build(Scene& scene, GameObject* canvas) {
     GameObject* panel = ScreenPanel::Make(scene, canvas, "Canvas_Configurar", "ConfigurarFondo");
     auto* s = panel->AddComponent<CanvasConfigurar>();
     // The player's name is the screen's heading, with its edit button beside it.
+    // Shifted right to leave the controls button its room at the left.
     s->TxNombre = ScreenPanel::Title(scene, panel, "TxNombre", kNameY, 700);
+    s->TxNombre->gameObject().GetComponent<RectTransform>()->Shift({kNameShift, 0});
     // Fifteen of the widest letter fit also where small fonts are hinted wider.
     s->TxNombre->fontSize = 40;
-    Button* editar = UiKit::IconButton(scene, panel, "BtEditar", ScreenPanel::Top(kControlX + 30, kNameY, {76, 58}),
+    Button* editar = UiKit::IconButton(scene, panel, "BtEditar", ScreenPanel::Top(kControlX + 30 + kNameShift, kNameY, {76, 58}),
                                        Icons::Kind::Edit, UiKit::kFaceDark, false, 0.7f);
     editar->onClick.push_back([s] { s->OnClickBtEditar(); });
+    // The controls (full screen, keys and gamepad) on a screen of their own.
+    Button* teclas = UiKit::IconCaptionButton(scene, panel, "BtTeclas", ScreenPanel::Top(-416, kNameY, {250, 58}),
+                                              Icons::Kind::Stick, "TxBtTeclas", "", UiKit::kFaceDark);
+    teclas->onClick.push_back([] {
+        if (GameControl::Open_Teclas) GameControl::Open_Teclas();
+    });
     BuildControls(scene, panel, *s);
     BuildVolume(scene, panel, kAmbienteY, "TxVolumenAmbiente", "sliderAudioAmbiente", "TxSliderAudioAmbiente",
                 s->TxVolumenAmbiente, s->sliderAudioAmbiente, s->TxSliderAudioAmbiente);

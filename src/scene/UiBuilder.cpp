@@ -11,6 +11,7 @@
 #include "scene/ScreenMarketBuilder.h"
 #include "scene/ScreenNombreBuilder.h"
 #include "scene/ScreenRecordsBuilder.h"
+#include "scene/ScreenTeclasBuilder.h"
 
 GameObject* UiBuilder::Build(Scene& scene) {
     GameObject* root = scene.CreateObject("Canvas");
@@ -26,6 +27,7 @@ GameObject* UiBuilder::Build(Scene& scene) {
     ScreenRecordsBuilder::Build(scene, root);
     ScreenMarketBuilder::Build(scene, root);
     ScreenNombreBuilder::Build(scene, root);
+    ScreenTeclasBuilder::Build(scene, root);
     MenuPanels::BuildAboveScreens(scene, root);
     ScreenRecordsBuilder::BuildNoticeLine(scene);
     return root;

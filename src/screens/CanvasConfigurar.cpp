@@ -4,6 +4,7 @@
 #include "game/GameControl.h"
 #include "platform/FloatText.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
@@ -52,6 +53,8 @@ void CanvasConfigurar::PonerTextos() {
     tx_acelerometro->text = Idiomas::GetString("acelerometro");
     TxVolumenAmbiente->text = Idiomas::GetString("ambiente");
     TxVolumenAvisos->text = Idiomas::GetString("avisos");
+    for (GameObject* g : scene().FindAll("TxBtTeclas"))
+        if (auto* t = g->GetComponent<Text>()) t->text = Idiomas::GetString("bt_controles");
 }
 
 void CanvasConfigurar::OnEnable() {

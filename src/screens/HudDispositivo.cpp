@@ -4,6 +4,7 @@
 #include "platform/InputRouter.h"
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "services/Idiomas.h"
 #include "services/Teclas.h"

@@ -100,6 +100,21 @@ void Idiomas::Awake() {
         {"tecla_espacio", {"Espacio", "Space"}},
         {"tecla_intro", {"Intro", "Enter"}},
         {"mando_cruceta", {"Cruceta", "D-pad"}},
+        // The controls screen.
+        {"bt_controles", {"Controles", "Controls"}},
+        {"teclas_titulo", {"Controles", "Controls"}},
+        {"pantalla_completa", {"Pantalla completa", "Fullscreen"}},
+        {"teclas_por_defecto", {"Por defecto", "Defaults"}},
+        {"pulsa_tecla", {"Pulsa una tecla", "Press a key"}},
+        {"pulsa_boton", {"Pulsa un botón", "Press a button"}},
+        {"accion_izquierda", {"Girar a la izquierda", "Turn left"}},
+        {"accion_derecha", {"Girar a la derecha", "Turn right"}},
+        {"accion_arriba", {"Arriba", "Up"}},
+        {"accion_abajo", {"Abajo", "Down"}},
+        {"accion_fuego", {"Aliento", "Breath"}},
+        {"accion_mas", {"Más velocidad", "Speed up"}},
+        {"accion_menos", {"Menos velocidad", "Slow down"}},
+        {"accion_pausa", {"Pausa", "Pause"}},
     };
     for (const auto& [key, texts] : ownRows) Lenguages.emplace(key, std::array<std::string, 2>{texts[0], texts[1]});
 }

@@ -22,6 +22,9 @@ public:
     static inline const std::string dragon_sonico = "dragon_sonico";
     static inline const std::string dragon_hielo = "dragon_hielo";
     static inline const std::string dragon_electrico = "dragon_electrico";
+    // Written once the player chooses in the settings (no default written):
+    // 1 full screen, 0 a window; a window run starts with it.
+    static inline const std::string pantalla_completa = "pantalla_completa";
     // The install's secret (64 hexadecimal digits), made at the first start:
     // a records table that verifies gives a name to the install that first
     // verified a game under it, and knows the install by this. Never shown,

@@ -149,6 +149,12 @@ TEST_P(ScreenShapes, EveryScreenFitsTheWindowWithItsButtonsApartAndItsTextsWhole
         Open(button, screen);
         Back();
     }
+    // The controls, opened from the settings.
+    Open("BtConfigurar", "settings again");
+    game->Click("BtTeclas");
+    game->StepSeconds(1);
+    Check("controls");
+    Back();
     // With a name (the longest one can be), the records table.
     g.store->SetString(Prefs::nombre, std::string(15, 'W'));
     Open("BtRecords", "records");
@@ -163,6 +169,14 @@ TEST_P(ScreenShapes, EveryScreenFitsTheWindowWithItsButtonsApartAndItsTextsWhole
     ASSERT_TRUE(g.StepUntil([] { return GameControl::estado == Estado::play; }, 20));
     g.StepSeconds(1);
     Check("play, with the first game's hint");
+    // The keyboard flies: the touch controls step aside for the line of keys.
+    g.run->Step([&] {
+        g.run->input().Key(*g.scene, InputKey::Q, true);
+        g.run->input().Key(*g.scene, InputKey::Q, false);
+    });
+    g.Step();
+    Check("play, the keyboard in hand");
+    g.Click("BtFuego");  // a touch brings the touch controls back
     g.Click("BtPausa");
     g.StepSeconds(1);
     Check("pause");
@@ -179,7 +193,7 @@ TEST_P(ScreenShapes, EveryScreenFitsTheWindowWithItsButtonsApartAndItsTextsWhole
     ASSERT_TRUE(g.StepUntil([&] { return !g.Active("Canvas_Publicidad"); }, 5));
     ASSERT_TRUE(g.Active("NuevoRecord"));
     Check("game over after a new best");
-    EXPECT_EQ(checked, 12);
+    EXPECT_EQ(checked, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, ScreenShapes, ::testing::ValuesIn(Setups()),

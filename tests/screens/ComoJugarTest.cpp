@@ -45,7 +45,7 @@ TEST(ComoJugar, TheFirstLaunchOpensItAfterThePresentation) {
 TEST(Screens, EveryScreenStartsActiveOutOfSightAndHidesOnItsFirstFrame) {
     ScreensGame g;
     const char* panels[] = {"Canvas_ComoJugar", "Canvas_Creditos", "Canvas_Configurar", "Canvas_Apariencia",
-                            "Canvas_Records",   "Canvas_Market",   "Canvas_Nombre"};
+                            "Canvas_Records",   "Canvas_Market",   "Canvas_Nombre",     "Canvas_Teclas"};
     for (const char* p : panels) {
         EXPECT_TRUE(g.game.Active(p)) << p;
         // Against its top edge and moved down by 1000 units: nothing of it on the screen.

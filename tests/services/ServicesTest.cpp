@@ -82,6 +82,20 @@ TEST(Texts, TheGamesOwnTextsInBothLanguages) {
         {"tecla_espacio", "Espacio", "Space"},
         {"tecla_intro", "Intro", "Enter"},
         {"mando_cruceta", "Cruceta", "D-pad"},
+        {"bt_controles", "Controles", "Controls"},
+        {"teclas_titulo", "Controles", "Controls"},
+        {"pantalla_completa", "Pantalla completa", "Fullscreen"},
+        {"teclas_por_defecto", "Por defecto", "Defaults"},
+        {"pulsa_tecla", "Pulsa una tecla", "Press a key"},
+        {"pulsa_boton", "Pulsa un botón", "Press a button"},
+        {"accion_izquierda", "Girar a la izquierda", "Turn left"},
+        {"accion_derecha", "Girar a la derecha", "Turn right"},
+        {"accion_arriba", "Arriba", "Up"},
+        {"accion_abajo", "Abajo", "Down"},
+        {"accion_fuego", "Aliento", "Breath"},
+        {"accion_mas", "Más velocidad", "Speed up"},
+        {"accion_menos", "Menos velocidad", "Slow down"},
+        {"accion_pausa", "Pausa", "Pause"},
     };
     for (SystemLanguage language : {SystemLanguage::Spanish, SystemLanguage::English}) {
         TestGame g(TestGame::Options{.language = language});

@@ -13,6 +13,9 @@ public:
     void Vibrate(int) override {}
     void KeepScreenOn(bool) override {}
     void Quit() override {}
+    // No window: the wish is kept, so the settings read back what they asked.
+    void SetFullscreen(bool on) override { fullscreen_ = on; }
+    bool Fullscreen() const override { return fullscreen_; }
 
     Vec3 acceleration{0, 0, -1};  // lying flat, screen up
 
@@ -23,4 +26,5 @@ public:
 private:
     SystemLanguage language_;
     Vec2 tilt_;
+    bool fullscreen_ = false;
 };

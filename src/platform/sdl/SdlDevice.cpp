@@ -66,3 +66,13 @@ void SdlDevice::Vibrate(int milliseconds) {
 }
 
 void SdlDevice::KeepScreenOn(bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
+
+bool SdlDevice::Fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlDevice::SetFullscreen(bool on) {
+    if (!window_ || Fullscreen() == on) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        std::fprintf(stderr, "window: fullscreen switch refused: %s\n", SDL_GetError());
+}

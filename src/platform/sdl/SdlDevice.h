@@ -23,6 +23,9 @@ public:
     void Vibrate(int milliseconds) override;
     void KeepScreenOn(bool on) override;
     void Quit() override { quitRequested_ = true; }
+    void SetFullscreen(bool on) override;
+    bool Fullscreen() const override;
+    void AttachWindow(SDL_Window* window) { window_ = window; }
 
     bool quitRequested() const { return quitRequested_; }
     // The tilt used when no sensor is present, in units of gravity on x and y.
@@ -32,6 +35,7 @@ public:
 
 private:
     SdlGamepads* gamepads_;
+    SDL_Window* window_ = nullptr;
     SDL_Sensor* sensor_ = nullptr;
     Vec2 tilt_;
     bool quitRequested_ = false;

@@ -117,6 +117,7 @@ bool SdlPlatform::Open(const WindowOptions& options, std::string* error) {
     if (!MakeContext(error)) return false;
     gamepads_ = std::make_unique<SdlGamepads>();
     device_ = std::make_unique<SdlDevice>(gamepads_.get());
+    device_->AttachWindow(window_);
     audio_ = std::make_unique<SdlMixerAudio>();
     input_ = std::make_unique<SdlInputRouter>(*gamepads_);
     renderer_ = std::make_unique<GlRenderer>();
@@ -248,14 +249,9 @@ void SdlPlatform::SetVsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-bool SdlPlatform::fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-}
+bool SdlPlatform::fullscreen() const { return device_->Fullscreen(); }
 
-void SdlPlatform::ToggleFullscreen() {
-    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        std::fprintf(stderr, "window: fullscreen switch refused: %s\n", SDL_GetError());
-}
+void SdlPlatform::ToggleFullscreen() { device_->SetFullscreen(!fullscreen()); }
 
 std::string SdlPlatform::glDescription() const {
     auto str = [](GLenum name) {
