@@ -22,6 +22,7 @@
 
 #include "Eventually.h"
 #include "RawConnection.h"
+#include "RecordedGames.h"
 #include "RecordsServer.h"
 #include "ReplayVerifier.h"
 #include "TestServer.h"
@@ -45,33 +46,6 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-struct Recording {
-    std::string text;
-    int score = 0;
-};
-
-// An autopilot game played here, headless, recorded as --record writes it.
-Recording RecordAutopilot(const std::string& name, std::uint64_t seed, double seconds) {
-    auto store = std::make_shared<MemoryStore>();
-    store->SetString(Prefs::nombre, name);
-    RunSetup setup;
-    setup.seed = seed;
-    setup.store = store;
-    setup.network = false;
-    setup.autopilot = true;
-    setup.seconds = seconds;
-    setup.adverts = RunSetup::AdvertTiming(false);
-    std::ostringstream record, out;
-    setup.record = &record;
-    setup.out = &out;
-    GameRun run;
-    std::string error;
-    EXPECT_TRUE(run.Start(std::move(setup), error)) << error;
-    while (!run.Finished()) run.Step();
-    run.EndRecording();
-    return {record.str(), GameControl::puntos};
-}
-
 // Installs' keys, as the game sends them.
 const std::string kAnaKey = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const std::string kOtherKey = "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210";
@@ -85,6 +59,7 @@ std::string AsPlayed(const std::string& text, const std::string& key = kAnaKey) 
     if (!key.empty()) played.insert(first, "# key " + key + "\n");
     return played;
 }
+
 
 // One game for the whole file: the autopilot burns a few things in 30 s.
 const Recording& AnaGame() {
