@@ -15,7 +15,9 @@ namespace records {
 class OneNameStore : public RecordStore {
 public:
     OneNameStore(std::unique_ptr<RecordStore> store, std::unique_ptr<NameBook> book)
-        : store_(std::move(store)), book_(std::move(book)) {}
+        : book_(std::move(book)), store_(std::move(store)) {}
+    // The store first: its last writes may still ask the book.
+    ~OneNameStore() override { store_.reset(); }
 
     // The book first: it may merge rows of a file from before, which the
     // store then reads in.
@@ -37,8 +39,8 @@ public:
     bool Shown(std::string_view name, std::string* shown, std::string* error);
 
 private:
-    std::unique_ptr<RecordStore> store_;
     std::unique_ptr<NameBook> book_;
+    std::unique_ptr<RecordStore> store_;
 };
 
 }  // namespace records

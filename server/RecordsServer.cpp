@@ -131,10 +131,11 @@ std::unique_ptr<RecordStore> RecordsServer::MakeStore() const {
             std::make_unique<PostgresRecordStore>(options_.postgres, kPostgresWriters, kPostgresReaders),
             std::make_unique<PostgresNameBook>(options_.postgres));
     const AccessLog* log = log_.get();
-    return std::make_unique<OneNameStore>(
-        std::make_unique<SqliteRecordStore>(options_.dbPath, options_.sqliteLockWait,
-                                            [log](const std::string& text) { log->Notice(text); }),
-        std::make_unique<SqliteNameBook>(options_.dbPath));
+    auto store = std::make_unique<SqliteRecordStore>(options_.dbPath, options_.sqliteLockWait,
+                                                     [log](const std::string& text) { log->Notice(text); });
+    auto book = std::make_unique<SqliteNameBook>(options_.dbPath);
+    book->WriteAlongWith(*store);
+    return std::make_unique<OneNameStore>(std::move(store), std::move(book));
 }
 
 bool RecordsServer::MakeDaemon(std::string* error) {

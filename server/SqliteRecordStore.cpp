@@ -191,10 +191,12 @@ void SqliteRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
     std::string error;
     if (!WriteAll(batch, &best, &error)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (along_.done) along_.done(false);
         NoteWrite(error);
         for (auto& submission : batch) Refuse(submission, error);
         return;
     }
+    if (along_.done) along_.done(true);
     NoteWrite(std::nullopt);
     // What is kept in memory changes before anyone hears of the commit, so a
     // client's next request sees at least what its answer showed.
@@ -252,6 +254,7 @@ bool SqliteRecordStore::WriteAll(const std::vector<QueuedSubmission>& batch, Bes
         // Stored unless the name's best was already as high.
         if (sqlite3_changes(db_) > 0) best->Offer(submission.name, submission.points, reached);
     }
+    if (along_.write && !along_.write(db_)) return Fail("cannot store the names", error);
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Fail("cannot commit the scores", error);
     return true;

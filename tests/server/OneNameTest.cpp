@@ -117,6 +117,35 @@ TEST(OneNameFromBefore, ASqliteTableIsMergedOnceAtStart) {
     EXPECT_EQ(best, 12000);
 }
 
+TEST(OneName, ANewNamesKeyIsInTheFileOnceItsRowIsAnswered) {
+    // Written in the row's own transaction: a crash right after the answer
+    // cannot leave the row without its key.
+    TestServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    ASSERT_EQ(server.Submit(kSoak, 3500).status, 200);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(server.DatabasePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT shown FROM names WHERE key = ?1", -1, &read, nullptr), SQLITE_OK);
+    const std::string key = records::names::Key(kCyrillicSoak);
+    sqlite3_bind_text(read, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)), kSoak);
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    // And a server started on the file afterwards knows it.
+    server.Stop();
+    records::ServerOptions options;
+    options.listen = "127.0.0.1:0";
+    options.dbPath = server.DatabasePath();
+    options.accessLog = false;
+    records::RecordsServer again(options);
+    ASSERT_TRUE(again.Start(&error)) << error;
+    TestHttpClient client;
+    EXPECT_EQ(client.Get(TestHttpClient::SubmitUrl(again.BaseUrl(), kCyrillicSoak, "12000")).body, "Soak_12000");
+}
+
 TEST(OneNameFromBefore, APostgresTableIsMergedOnceAtStart) {
     std::string error;
     PostgresInstance* postgres = PostgresInstance::Shared(&error);
