@@ -97,6 +97,11 @@ void Frame() {
     if (w.outbox && ++w.rounds % 30 == 0 && w.outbox->Changed()) ek_persist_files();
     if (!going) {
         const int status = w.loop->End();
+        if (w.bench && status == 0) {
+            int width = 0, height = 0;
+            w.platform->DrawableSize(width, height);
+            w.bench->Report(std::cerr, width, height, w.platform->glDescription());
+        }
         if (w.outbox && w.outbox->Changed()) ek_persist_files();
         EndRun(status);
     }
