@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/Image.h"
+#include "platform/RectTransform.h"
 #include "platform/Scene.h"
+#include "platform/TallLayout.h"
 #include "platform/Text.h"
 #include "scene/ScreenPanel.h"
 #include "screens/CanvasComoJugar.h"
@@ -53,6 +55,35 @@ void BuildRow(Scene& scene, GameObject* panel, CanvasComoJugar& s, const Row& ro
     ScreenPanel::ButtonBadge(scene, panel, row.icon, kCaptionLeft + kIconInset, iconY, kIconSide, row.kind,
                              fuego ? UiKit::kFaceBreath : UiKit::kFace, fuego);
 }
+// Below a 1:1 window the two columns stack: the introduction and the
+// controls in the middle, the buttons' captions under them, on a card as
+// narrow as one column, grown to the window's width and height.
+constexpr float kTallCardWidth = 620, kTallCardBottom = -1190, kTallDrop = -500;
+
+void BuildTall(GameObject& panel) {
+    auto* tall = panel.AddComponent<TallLayout>();
+    tall->tallSize = {kTallCardWidth + 20, -kTallCardBottom + 10};
+    auto place = [&](Transform* t, Vec2 shift) {
+        auto* rt = t->gameObject().GetComponent<RectTransform>();
+        tall->places.push_back({rt, rt->anchorMin, rt->anchorMax, rt->offsetMin + shift, rt->offsetMax + shift});
+    };
+    for (Transform* t : panel.transform.children()) {
+        const std::string& name = t->gameObject().name;
+        auto* rt = t->gameObject().GetComponent<RectTransform>();
+        if (!rt) continue;
+        if (name == "ComoJugarFondo") {
+            UiKit::Place p = ScreenPanel::Top(0, (ScreenPanel::kCardTop + kTallCardBottom) / 2,
+                                              {kTallCardWidth, ScreenPanel::kCardTop - kTallCardBottom});
+            tall->places.push_back({rt, p.anchorMin, p.anchorMax, p.offsetMin, p.offsetMax});
+        } else if (name == "tx_titulo") {
+            tall->places.push_back({rt, rt->anchorMin, rt->anchorMax, {-280, rt->offsetMin.y}, {280, rt->offsetMax.y}});
+        } else if (name == "tx_info" || name == "tx_teclas" || name == "tx_teclas_lista") {
+            place(t, {285, 0});  // the left column to the middle
+        } else {
+            place(t, {-(kCaptionLeft + kCaptionWidth / 2), kTallDrop});  // the right column under it
+        }
+    }
+}
 }  // namespace
 
 GameObject* ScreenComoJugarBuilder::Build(Scene& scene, GameObject* canvas) {
@@ -80,5 +111,6 @@ GameObject* ScreenComoJugarBuilder::Build(Scene& scene, GameObject* canvas) {
         BuildRow(scene, panel, *s, row, y);
         y -= kRowStep;
     }
+    BuildTall(*panel);
     return panel;
 }

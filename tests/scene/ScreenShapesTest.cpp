@@ -108,6 +108,9 @@ protected:
     void CheckText(const Text& t, const WindowRect& rect) {
         const RectTransform& rt = *t.gameObject().GetComponent<RectTransform>();
         UiPainter::LabelPixels px = UiPainter::PixelsOf(t, rt, canvas->PixelsPerUnit());
+        // Readable on any window: never under 12 pixels.
+        EXPECT_GE(static_cast<float>(px.fontPixels) * std::fabs(rt.Scale2D().y), 12)
+            << t.gameObject().Path() << " \"" << t.text << "\" is drawn at " << px.fontPixels << " px";
         TTF_Font* font = fonts.Font(px.fontPixels, t.bold);
         ASSERT_NE(font, nullptr);
         SdlFonts::Laid laid = SdlFonts::Lay(font, t.text, px.wrapWidth);
@@ -117,6 +120,17 @@ protected:
         EXPECT_LE(h, rect.h + 1) << t.gameObject().Path() << " \"" << t.text << "\" in " << laid.lines.size()
                                  << " lines is taller than its rectangle";
         EXPECT_TRUE(InWindow(rect)) << t.gameObject().Path() << " \"" << t.text << "\" at " << Describe(rect);
+    }
+
+    // Below 1:1 the how-to-play card stacks its columns down the window's height.
+    void CheckTallUse() {
+        const WindowShape& shape = GetParam().shape;
+        auto card = UiSnapshot::RectOf(*game->Find("ComoJugarFondo"));
+        ASSERT_TRUE(card);
+        if (shape.width < shape.height)
+            EXPECT_GT(card->h, 0.8f * static_cast<float>(shape.height)) << "the tall window's height is left empty";
+        else
+            EXPECT_LT(card->h, card->w) << "a wide window took the tall arrangement";
     }
 
     void Open(const std::string& button, const std::string& screen) {
@@ -147,6 +161,7 @@ TEST_P(ScreenShapes, EveryScreenFitsTheWindowWithItsButtonsApartAndItsTextsWhole
                                                            {"BtRecords", "name entry"}};
     for (auto [button, screen] : screens) {
         Open(button, screen);
+        if (std::string(screen) == "how to play") CheckTallUse();
         Back();
     }
     // The controls, opened from the settings.
