@@ -567,6 +567,11 @@ bool Gone(pid_t pid) {
 }
 
 TEST(ReplayLimits, AReplayDiesWithItsServer) {
+#if defined(__SANITIZE_THREAD__)
+    // The stand-in server starts threads after a fork of this threaded
+    // process, which ThreadSanitizer does not follow.
+    GTEST_SKIP() << "not under ThreadSanitizer";
+#endif
     // A server of its own, killed as the kernel's OOM killer or an operator's
     // kill -9 would: it has no chance to kill its replay.
     int pidPipe[2];
@@ -625,7 +630,9 @@ TEST(ReplayBudget, AGameTheBudgetCannotHoldIsRefusedBeforeItIsPlayed) {
 
     // The budget follows the game's length, and stays within the ceiling.
     EXPECT_EQ(limits.BudgetFor(0), limits.cpuBase);
-    EXPECT_GT(*limits.BudgetFor(300), *limits.BudgetFor(100));
+    const double longestSeconds = limits.LongestGameSeconds();
+    ASSERT_TRUE(limits.BudgetFor(longestSeconds / 2) && limits.BudgetFor(longestSeconds / 4));
+    EXPECT_GT(*limits.BudgetFor(longestSeconds / 2), *limits.BudgetFor(longestSeconds / 4));
     EXPECT_FALSE(limits.BudgetFor(1000).has_value());
     EXPECT_TRUE(limits.BudgetFor(limits.LongestGameSeconds() - 1).has_value());
 }
