@@ -25,6 +25,7 @@ constexpr float kConeHalf = 11;     // degrees around the breath's axis
 constexpr float kLowFlight = 3;     // the lowest the dragon flies
 constexpr float kRestPitch = 10;    // nose down a little: the glide the dragon settles into
 constexpr float kDive = 20;         // as far down as the nose goes
+constexpr int kVillagesPerGame = 2; // burnt in a game before the pilot lets the clock run out
 
 float WrapDegrees(float d) {
     d = std::fmod(d + 180.0f, 360.0f);
@@ -191,13 +192,19 @@ void Autopilot::Fly() {
     KeepSpeed();
     const Vec3 mouth = mouthObj->transform.position();
     const Vec3 forward = dragon->transform.forward();
-    // One village a game: once one has fallen the pilot stops burning and
-    // circles until the clock runs out, so a run plays whole games one after
-    // another instead of one game that every burn keeps alive.
-    Target t = GameControl::aldeas_destruidas_partida > 0 ? Target{} : ChooseTarget(mouth, forward);
+    // Once a village has fallen the pilot goes on to the nearest standing one,
+    // as a player would. After kVillagesPerGame it only flies there, burning
+    // nothing, so that the clock runs out and a run plays whole games one
+    // after another rather than one game that every burn keeps alive.
+    const bool burning = GameControl::aldeas_destruidas_partida < kVillagesPerGame;
+    Target t = burning ? ChooseTarget(mouth, forward) : Target{};
+    if (t.kind == Target::Kind::None)
+        if (const Terreno* next = FocusVillage(mouth); next && Flat(next->centro - mouth) > 40)
+            t = {Target::Kind::Village, nullptr, next->centro + Vec3{0, kLowFlight, 0}, 0};
     chosen_ = t.object;
     SteerTowards(t, *dragon, mouth);
-    bool aimed = t.kind != Target::Kind::None && InFlames(t, mouth, mouthObj->transform.forward());
+    bool aimed = (t.kind == Target::Kind::House || t.kind == Target::Kind::Villager) &&
+                 InFlames(t, mouth, mouthObj->transform.forward());
     GameControl* gc = Controller();
     float charge = gc && gc->slider_fuego ? gc->slider_fuego->value() : 0;
     if (!breathing_ && aimed && charge > 0.45f) Breath(true);
@@ -206,7 +213,7 @@ void Autopilot::Fly() {
 
 void Autopilot::SteerTowards(const Target& t, GameObject& dragon, Vec3 mouth) {
     const Vec3 forward = dragon.transform.forward();
-    // With nothing to burn it keeps turning, circling where it is.
+    // With nothing to burn and nowhere to go it keeps turning, circling where it is.
     Vec3 aim = t.kind != Target::Kind::None ? t.aim : mouth + Vec3{forward.z, 0, -forward.x} * 50.0f;
     Vec3 d = aim - mouth;
     float turn = WrapDegrees(Heading(d) - Heading(forward));

@@ -46,9 +46,10 @@ public:
     };
     const Summary& summary() const { return summary_; }
 
-    // What is worth burning, and where the breath should aim at it.
+    // What is worth burning, and where the breath should aim at it; or where to fly.
     struct Target {
-        enum class Kind { None, House, Villager };
+        // Village: the centre of the next standing village, flown to with nothing in reach.
+        enum class Kind { None, House, Villager, Village };
         Kind kind = Kind::None;
         GameObject* object = nullptr;
         Vec3 aim;

@@ -39,9 +39,10 @@ std::string Script(const std::string& dir, std::vector<int> dumpsAt) {
 
 TEST(Autopilot, FromAFirstLaunchItPlaysAGameToItsEndWithAVillageBurntDown) {
     std::string dir = TempDir("pilot");
-    // The first game ends by itself: one village destroyed, then the clock
-    // runs out. At 25 frames a second, to keep the run short under the sanitizers.
-    RunResult r = RunGame("--headless --autopilot --seconds 300 --dt 0.04 --seed 1 --data-dir " + dir + " --script " +
+    // The first game ends by itself: one village destroyed, then the pilot
+    // goes on to the next and burns there until the clock runs out. At 25
+    // frames a second, to keep the run short under the sanitizers.
+    RunResult r = RunGame("--headless --autopilot --seconds 400 --dt 0.04 --seed 1 --data-dir " + dir + " --script " +
                           Script(dir, {30, 60, 90, 120}));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_GE(r.lines.size(), 6u);
@@ -61,7 +62,7 @@ TEST(Autopilot, FromAFirstLaunchItPlaysAGameToItsEndWithAVillageBurntDown) {
     // The pilot's dump at the game's end, then its tally at the end of the run.
     const std::string& end = r.lines[4];
     EXPECT_EQ(Estado(end), "gameover");
-    EXPECT_GE(Number(end, "puntos"), 24 * 500);
+    EXPECT_GT(Number(end, "puntos"), 24 * 500) << "burnt beyond the first village";
     EXPECT_EQ(Number(end, "aldeas_destruidas_partida"), 1);
     EXPECT_TRUE(std::regex_search(end, std::regex("\"aldea_[0-9]+\":1"))) << "the village's mark is stored";
     EXPECT_EQ(Number(Summary(end), "games_finished"), 1);
