@@ -18,6 +18,7 @@
 #include "scene/AdvertBuilder.h"
 #include "scene/Icons.h"
 #include "scene/PlayFeedback.h"
+#include "scene/VillageGuide.h"
 #include "scene/SoundBank.h"
 #include "scene/UiBuilder.h"
 #include "screens/CanvasGameover.h"
@@ -190,6 +191,7 @@ void GameSceneBuilder::Build(Scene& scene) {
     CameraRig::Follow(*One(scene, "CamPlayer"), *One(scene, DragonBuilder::kFigure), *One(scene, "CamGameover"));
     GroundShadow::Attach(scene, *One(scene, "Dragon"), 6, 4.5f);
     PlayFeedback::Attach(scene);
+    VillageGuide::Attach(scene);
     host->GetComponent<SoundManager>()->mainCamera = &One(scene, "CamGameover")->transform;
 
     DragonBuilder::Wire(scene);

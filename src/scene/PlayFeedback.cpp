@@ -1,20 +1,25 @@
 #include "scene/PlayFeedback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "dragon/DragonFire.h"
 #include "game/GameControl.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Texture.h"
 #include "platform/Time.h"
+#include "scene/ScreenPlace.h"
 #include "scene/SoundBank.h"
 #include "scene/UiKit.h"
 #include "scene/models/FollowCamera.h"
 #include "services/SoundManager.h"
+#include "world/Particulas.h"
 
 namespace {
 using Estado = GameControl::Estado;
@@ -83,7 +88,23 @@ PlayFeedback* PlayFeedback::Attach(Scene& scene) {
     fb->lost = MakeRiser(scene, clockPlate, "tx_golpe", {0.3f, 0}, kRed);
     fb->gainedTime = MakeRiser(scene, clockPlate, "tx_tiempo_extra", {0.7f, 0}, {0.55f, 0.95f, 0.45f, 1});
     fb->gainedPoints = MakeRiser(scene, scorePlate, "tx_puntos_extra", {0.5f, 0}, UiKit::kGold);
-    if (GameObject* cam = One(scene, "CamPlayer")) fb->camera = cam->GetComponent<FollowCamera>();
+    if (GameObject* cam = One(scene, "CamPlayer")) {
+        fb->camera = cam->GetComponent<FollowCamera>();
+        fb->view = cam;
+    }
+    fb->figure = One(scene, "Cuerpo");
+    // The world's risers: over the whole canvas, as the flash, since they
+    // follow the world and not a panel's slide; they go when the play panel does.
+    GameObject* marks = UiKit::Node(scene, canvas, "MarcasMundo", UiKit::Fill());
+    for (int i = 0; i < kWorldRisers; ++i) {
+        // Waiting in the middle of the screen; shown, each follows its point.
+        Text* label = UiKit::Label(scene, marks, "tx_marca" + std::to_string(i),
+                                   UiKit::At({0, 0}, {640, 360}, {220, 60}), "", 42, Color::White());
+        label->bold = true;
+        label->wrap = false;
+        label->gameObject().SetActive(false);
+        fb->inWorld.push_back({label, {}, {}, -1});
+    }
     fb->tick = SoundBank::Make("tick");
     return fb;
 }
@@ -96,16 +117,27 @@ void PlayFeedback::Start() {
     }
 }
 
+void PlayFeedback::OnDisable() {
+    for (WorldRiser& r : inWorld) {
+        r.age = -1;
+        if (r.label) r.label->gameObject().SetActive(false);
+    }
+}
+
 void PlayFeedback::Update() {
     const float dt = Time::deltaTime;
     Watch();
     for (Riser* r : {&lost, &gainedTime, &gainedPoints}) Animate(*r, dt);
+    for (WorldRiser& r : inWorld) Animate(r, dt);
     Flash(dt);
     LastSeconds();
 }
 
 void PlayFeedback::Watch() {
     const bool inPlay = GameControl::estado == Estado::play;
+    // Every frame, so that an effect switched off and on again between two
+    // burns counts as new.
+    const std::vector<Vec3> fresh = NewBurns();
     if (inPlay && watching_) {
         // One clock step a frame takes the frame time off; what else moved
         // the clock came from burns and hits.
@@ -115,7 +147,7 @@ void PlayFeedback::Watch() {
                              ? static_cast<int>(std::lround(-jump / GameControl::tiempo_daño))
                              : 0;
         if (hits > 0) Hit(hits);
-        if (burns > 0) Burn(burns);
+        if (burns > 0) Burn(burns, fresh);
     }
     watching_ = inPlay;
     lastClock_ = GameControl::tiempo;
@@ -123,14 +155,76 @@ void PlayFeedback::Watch() {
 }
 
 void PlayFeedback::Hit(int hits) {
-    Show(lost, "-" + std::to_string(static_cast<int>(std::lround(hits * GameControl::tiempo_daño))));
+    const std::string text = "-" + std::to_string(static_cast<int>(std::lround(hits * GameControl::tiempo_daño)));
+    Show(lost, text);
+    // Over the dragon's back, where the arrow struck.
+    if (const GameObject* body = figure.get()) ShowAt(body->transform.position(), {0, 70}, text, kRed);
     flash_ = 1;
     if (camera) camera->Shake(0.7f, 0.4f);
 }
 
-void PlayFeedback::Burn(int burns) {
+void PlayFeedback::Burn(int burns, const std::vector<Vec3>& where) {
     Show(gainedPoints, "+" + std::to_string(burns * DragonFire::kPuntos));
     Show(gainedTime, "+" + std::to_string(static_cast<int>(std::lround(burns * DragonFire::kTiempo))));
+    // Each from its own flames: the points above, the seconds just under them.
+    for (Vec3 at : where) {
+        ShowAt(at, {0, 40}, "+" + std::to_string(DragonFire::kPuntos), UiKit::kGold);
+        ShowAt(at, {0, 0}, "+" + std::to_string(static_cast<int>(std::lround(DragonFire::kTiempo))),
+               {0.55f, 0.95f, 0.45f, 1});
+    }
+}
+
+std::vector<Vec3> PlayFeedback::NewBurns() {
+    std::vector<Vec3> out;
+    std::vector<ObjRef> now;
+    if (Particulas* pools = Particulas::Instance)
+        for (const auto* pool : {&pools->PoolQuemarPersonaje, &pools->PoolQuemarMurcielago})
+            for (const ObjRef& effect : *pool)
+                if (effect && effect->activeSelf()) {
+                    now.push_back(effect);
+                    if (std::find(burning_.begin(), burning_.end(), effect) == burning_.end())
+                        out.push_back(effect->transform.position());
+                }
+    burning_ = std::move(now);
+    return out;
+}
+
+void PlayFeedback::ShowAt(Vec3 at, Vec2 offset, const std::string& text, Color colour) {
+    // The free label, else the oldest.
+    WorldRiser* pick = nullptr;
+    for (WorldRiser& r : inWorld)
+        if (!pick || r.age < 0 || (pick->age >= 0 && r.age > pick->age)) {
+            pick = &r;
+            if (r.age < 0) break;
+        }
+    if (!pick || !pick->label) return;
+    pick->at = at;
+    pick->offset = offset;
+    pick->age = 0;
+    pick->label->text = text;
+    pick->label->color = colour;
+    Animate(*pick, 0);
+}
+
+void PlayFeedback::Animate(WorldRiser& r, float dt) {
+    if (!r.label || r.age < 0) return;
+    r.age += dt;
+    const float t = r.age / kRiseSeconds;
+    const Camera* cam = view.get() ? view->GetComponent<Camera>() : nullptr;
+    const Canvas* canvas = scene().ui.canvases().empty() ? nullptr : scene().ui.canvases().front();
+    const ScreenPlace::Point p = cam && canvas ? ScreenPlace::Of(*cam, *canvas, r.at) : ScreenPlace::Point{};
+    if (t >= 1) {
+        r.age = -1;
+        r.label->gameObject().SetActive(false);
+        return;
+    }
+    // Behind the camera there is nowhere to show it; it waits out its time hidden.
+    r.label->gameObject().SetActive(p.ahead);
+    if (!p.ahead) return;
+    const float up = 1 - (1 - t) * (1 - t);
+    r.label->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition(p.at + r.offset +
+                                                                            Vec2{0, 1.6f * kRise * up});
+    r.label->color.a = 1 - t * t * t;
 }
 
 void PlayFeedback::Show(Riser& r, const std::string& text) {

@@ -173,9 +173,10 @@ TEST(DragonEvents, TheGlassLiesOverEveryPanelButTheAdvertAndTakesNoTaps) {
     ASSERT_NE(glass + 1, order.end());
     EXPECT_EQ(*(glass + 1), "Canvas_Publicidad");
     EXPECT_EQ(glass + 2, order.end());
-    // Under it: the panels, and the red flash at the screen's edges after a hit.
+    // Under it: the panels, the red flash at the screen's edges after a hit,
+    // the figures rising from the world and the arrow to the next village.
     for (auto it = order.begin(); it != glass; ++it) {
-        if (*it == "Destello") continue;
+        if (*it == "Destello" || *it == "MarcasMundo" || *it == "GuiaAldea") continue;
         EXPECT_EQ(it->rfind("Canvas_", 0), 0u) << *it;
     }
 

@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "TestGame.h"
+#include "dragon/DragonFire.h"
+#include "platform/Camera.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
+#include "scene/PlayFeedback.h"
+#include "scene/ScreenPlace.h"
 #include "scene/models/FollowCamera.h"
 #include "world/Particulas.h"
+#include "world/Personaje.h"
+#include "world/Terreno.h"
 
 namespace {
 class Feedback : public ::testing::Test {
@@ -109,6 +115,91 @@ TEST_F(Feedback, BurnsSendTheirPointsUpFromTheScoreAndTheirSecondsFromTheClock) 
         EXPECT_FALSE(Shown("tx_golpe"));
         EXPECT_FALSE(Shown("Destello"));
     }
+}
+
+// ---- Figures that rise where it happens ----
+
+// The world labels shown now, with their texts and where they are drawn.
+struct Mark {
+    std::string text;
+    Vec2 at;  // middle, canvas units
+};
+std::vector<Mark> Marks(const TestGame& g) {
+    std::vector<Mark> out;
+    for (int i = 0; i < PlayFeedback::kWorldRisers; ++i) {
+        GameObject* label = g.Find("tx_marca" + std::to_string(i));
+        if (!label->activeInHierarchy()) continue;
+        auto r = label->GetComponent<RectTransform>()->CanvasRect();
+        out.push_back({label->GetComponent<Text>()->text, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}});
+    }
+    return out;
+}
+const Mark* Find(const std::vector<Mark>& marks, const std::string& text) {
+    for (const Mark& m : marks)
+        if (m.text == text) return &m;
+    return nullptr;
+}
+Vec2 OnScreen(const TestGame& g, Vec3 world) {
+    const auto p = ScreenPlace::Of(*g.Get<Camera>("CamPlayer"), *g.scene->ui.canvases().front(), world);
+    EXPECT_TRUE(p.onScreen);
+    return p.at;
+}
+
+TEST_F(Feedback, ABurnSendsItsPointsAndSecondsUpFromWhereItBurntAndTheScoreKeepsItsOwn) {
+    // A peasant out of its house, 25 units ahead of the dragon and a little to the right.
+    auto* tile = game.Get<Terreno>("Terreno0");
+    GameObject* villager = nullptr;
+    for (const ObjRef& v : tile->_Personajes)
+        if (v && v->GetComponent<Personaje>()->tipo_avatar == GameControl::TipoAvatar::campesino) villager = v.get();
+    ASSERT_NE(villager, nullptr);
+    villager->GetComponent<Personaje>()->casa_quemada = true;
+    Transform& d = game.Find("Dragon")->transform;
+    const Vec3 ground{d.position().x, 0, d.position().z};
+    villager->transform.SetPosition(ground + Vec3{d.forward().x, 0, d.forward().z}.Normalized() * 25 +
+                                    Vec3{d.right().x, 0, d.right().z}.Normalized() * 4);
+    villager->SetActive(true);
+    game.Step();
+    EXPECT_TRUE(Marks(game).empty());
+    game.Get<DragonFire>("Fuego")->OnParticleCollision(*villager);
+    game.Step();
+    const auto marks = Marks(game);
+    const Mark* points = Find(marks, "+500");
+    const Mark* seconds = Find(marks, "+5");
+    ASSERT_NE(points, nullptr);
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_TRUE(Shown("tx_puntos_extra")) << "the score's own rises as before";
+    // Over the flames, the points above the seconds.
+    GameObject* flames = nullptr;
+    for (const ObjRef& e : Particulas::Instance->PoolQuemarPersonaje)
+        if (e && e->activeSelf()) flames = e.get();
+    ASSERT_NE(flames, nullptr);
+    const Vec2 burnt = OnScreen(game, flames->transform.position());
+    EXPECT_NEAR(points->at.x, burnt.x, 5);
+    EXPECT_NEAR(seconds->at.x, burnt.x, 5);
+    EXPECT_GT(points->at.y, seconds->at.y);
+    EXPECT_GE(seconds->at.y, burnt.y - 5);
+    EXPECT_LT(points->at.y, burnt.y + 120) << "beside what burnt, not at the top";
+    // They rise as they fade, and go.
+    game.StepSeconds(0.4);
+    const Mark* later = Find(Marks(game), "+500");
+    ASSERT_NE(later, nullptr);
+    EXPECT_GT(later->at.y - OnScreen(game, flames->transform.position()).y, points->at.y - burnt.y);
+    game.StepSeconds(1);
+    EXPECT_TRUE(Marks(game).empty());
+}
+
+TEST_F(Feedback, AnArrowHitSendsMinusTwentyUpFromTheDragon) {
+    const float clock = GameControl::tiempo;
+    ShootAtDragon();
+    ASSERT_TRUE(game.StepUntil([&] { return GameControl::tiempo < clock - 10; }, 2)) << "the arrow hit";
+    game.Step();
+    const Mark* lost = Find(Marks(game), "-20");
+    ASSERT_NE(lost, nullptr);
+    const Vec2 dragon = OnScreen(game, game.Find("Cuerpo")->transform.position());
+    EXPECT_NEAR(lost->at.x, dragon.x, 5);
+    EXPECT_GT(lost->at.y, dragon.y) << "over its back";
+    EXPECT_LT(lost->at.y, dragon.y + 160);
+    EXPECT_TRUE(Shown("tx_golpe")) << "and under the clock as before";
 }
 
 TEST_F(Feedback, TheLastTenSecondsTurnTheClockRedWithATickEachSecond) {
