@@ -171,12 +171,13 @@ bool GameRun::OpenStore(const std::string& dir, std::string& error) {
     std::string message;
 #if defined(EMBERKEEP_WEB)
     // The browser's own storage, as the desktop's settings.db.
+    // Shown on the page and written on its console, once.
     std::unique_ptr<KeyValueStore> opened = WebStore::Open(BrowserLocalStorage(), &message);
     if (!message.empty()) WebPage::Notice(message);
 #else
     std::unique_ptr<KeyValueStore> opened = SqliteStore::Open(dir + "/settings.db", &message);
-#endif
     if (!message.empty()) std::cerr << "emberkeep: " << message << "\n";
+#endif
     if (!opened) {
         error = "cannot open the settings in " + dir;
         return false;

@@ -25,7 +25,7 @@ EM_JS(void, ek_page_vibrate, (int ms), {
 
 EM_JS(void, ek_page_notice, (const char* text), {
     const line = UTF8ToString(text);
-    console.warn(line);
+    console.warn("emberkeep: " + line);
     if (Module.ekNotice) Module.ekNotice(line);
 });
 

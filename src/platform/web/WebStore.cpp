@@ -7,14 +7,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/FloatText.h"
+
 std::string WebStore::Encode(const StoredValue& value) {
     if (const int* i = std::get_if<int>(&value)) return "i:" + std::to_string(*i);
-    if (const float* f = std::get_if<float>(&value)) {
-        // Nine significant digits give back every float exactly.
-        char text[32];
-        std::snprintf(text, sizeof text, "f:%.9g", static_cast<double>(*f));
-        return text;
-    }
+    // The shortest text that reads back as the same float.
+    if (const float* f = std::get_if<float>(&value)) return "f:" + FloatText::Shortest(*f);
     return "s:" + std::get<std::string>(value);
 }
 
@@ -51,6 +49,8 @@ std::unique_ptr<WebStore> WebStore::Open(std::unique_ptr<TextStorage> storage, s
     std::vector<std::pair<std::string, std::string>> entries;
     if (!store->storage_ || !store->storage_->Load(kPrefix, entries)) {
         store->readable_ = false;
+        // Said once here; the sets that fail after it say nothing more.
+        store->failureReported_ = true;
         if (message) *message = "the browser keeps no settings for this page (storage refused): playing on defaults";
         return store;
     }
