@@ -363,7 +363,22 @@ TEST_F(ReplayServer, ANameBelongsToTheInstallThatFirstVerifiedAGameUnderIt) {
         EXPECT_EQ(reply.status, c.status) << reply.body;
         EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
     }
-    EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Ana", game.score}, {"Bo", game.score}, {"Jos\xC3\xA9", game.score}}));
+    // Two installs at once under a new name: both find it free before their
+    // games are played, and the claim written after gives it to one.
+    for (const std::string name : {"Cid", "Dee"}) {
+        SCOPED_TRACE(name);
+        HttpReply replies[2];
+        std::thread second([&] {
+            TestHttpClient client;
+            replies[1] = client.Send("POST", server.Url("/emberkeep/replay"), Named(other, name));
+        });
+        replies[0] = Post(server, Named(game.text, name));
+        second.join();
+        EXPECT_EQ((replies[0].status == 200) + (replies[1].status == 200), 1)
+            << replies[0].status << " " << replies[0].body << " / " << replies[1].status << " " << replies[1].body;
+    }
+    EXPECT_EQ(server.Stored(), (StoredRecords::Rows{{"Ana", game.score}, {"Bo", game.score}, {"Jos\xC3\xA9", game.score},
+                                                    {"Cid", game.score}, {"Dee", game.score}}));
 
     // The table holds the keys' digests, never a key.
     server.Stop();
