@@ -133,9 +133,7 @@ std::unique_ptr<RecordStore> RecordsServer::MakeStore() const {
     const AccessLog* log = log_.get();
     auto store = std::make_unique<SqliteRecordStore>(options_.dbPath, options_.sqliteLockWait,
                                                      [log](const std::string& text) { log->Notice(text); });
-    auto book = std::make_unique<SqliteNameBook>(options_.dbPath);
-    book->WriteAlongWith(*store);
-    return std::make_unique<OneNameStore>(std::move(store), std::move(book));
+    return std::make_unique<OneNameStore>(std::move(store), std::make_unique<SqliteNameBook>(options_.dbPath));
 }
 
 bool RecordsServer::MakeDaemon(std::string* error) {

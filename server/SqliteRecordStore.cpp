@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "NameKey.h"
 #include "SqliteCheckpointer.h"
 #include "SqliteReaderPool.h"
 #include "StoredBests.h"
@@ -21,7 +22,10 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS records ("
     " name TEXT PRIMARY KEY NOT NULL,"
     " points INTEGER NOT NULL,"
-    " reached INTEGER NOT NULL) WITHOUT ROWID;"
+    " reached INTEGER NOT NULL,"
+    // The name's key (names::Key), written with the row: a server reads
+    // every row's key at start instead of working each out again.
+    " key TEXT) WITHOUT ROWID;"
     // The ranking is kept in memory (BestRows); an index ordering every row
     // by score would double the pages each write changes. Files that have
     // one from an earlier version lose it.
@@ -35,8 +39,8 @@ constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=4194304";
 
 // "reached" is when the best was reached, in microseconds since the epoch.
 constexpr const char* kUpsert =
-    "INSERT INTO records(name, points, reached) VALUES(?1, ?2, ?3)"
-    " ON CONFLICT(name) DO UPDATE SET points = excluded.points, reached = excluded.reached"
+    "INSERT INTO records(name, points, reached, key) VALUES(?1, ?2, ?3, ?4)"
+    " ON CONFLICT(name) DO UPDATE SET points = excluded.points, reached = excluded.reached, key = excluded.key"
     " WHERE excluded.points > records.points";
 
 class StatementReset {
@@ -60,6 +64,13 @@ void Refuse(QueuedSubmission& submission, const std::string& error) {
 }
 
 }  // namespace
+
+bool SqliteKeyColumn(sqlite3* db) {
+    sqlite3_stmt* probe = nullptr;
+    const bool has = sqlite3_prepare_v2(db, "SELECT key FROM records LIMIT 0", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    return has || sqlite3_exec(db, "ALTER TABLE records ADD COLUMN key TEXT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 SqliteRecordStore::SqliteRecordStore(std::string path, std::chrono::milliseconds lockWait, Notice notice)
     : path_(std::move(path)), lockWait_(lockWait), notice_(std::move(notice)) {}
@@ -111,7 +122,9 @@ bool SqliteRecordStore::Configure(std::string* error) {
     sqlite3_busy_handler(db_, &SqliteRecordStore::OnBusy, this);
     lockDeadline_ = SteadyClock::now() + lockWait_;
     return Execute("PRAGMA journal_mode=WAL", error) && Execute("PRAGMA synchronous=NORMAL", error) &&
-           Execute(kJournalSizeLimit, error) && Execute(kSchema, error) && Prepare(kUpsert, &upsert_, error);
+           Execute(kJournalSizeLimit, error) && Execute(kSchema, error) &&
+           (SqliteKeyColumn(db_) || Fail("cannot add the names' keys to '" + path_ + "'", error)) &&
+           Prepare(kUpsert, &upsert_, error);
 }
 
 bool SqliteRecordStore::Submit(std::string_view name, std::int64_t points, std::string* error) {
@@ -191,12 +204,10 @@ void SqliteRecordStore::WriteBatch(std::vector<QueuedSubmission>& batch) {
     std::string error;
     if (!WriteAll(batch, &best, &error)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (along_.done) along_.done(false);
         NoteWrite(error);
         for (auto& submission : batch) Refuse(submission, error);
         return;
     }
-    if (along_.done) along_.done(true);
     NoteWrite(std::nullopt);
     // What is kept in memory changes before anyone hears of the commit, so a
     // client's next request sees at least what its answer showed.
@@ -250,11 +261,12 @@ bool SqliteRecordStore::WriteAll(const std::vector<QueuedSubmission>& batch, Bes
                           SQLITE_STATIC);
         sqlite3_bind_int64(upsert_, 2, submission.points);
         sqlite3_bind_int64(upsert_, 3, reached);
+        const std::string key = names::Key(submission.name);
+        sqlite3_bind_text(upsert_, 4, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (sqlite3_step(upsert_) != SQLITE_DONE) return Fail("cannot store the score", error);
         // Stored unless the name's best was already as high.
         if (sqlite3_changes(db_) > 0) best->Offer(submission.name, submission.points, reached);
     }
-    if (along_.write && !along_.write(db_)) return Fail("cannot store the names", error);
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Fail("cannot commit the scores", error);
     return true;

@@ -14,6 +14,10 @@ struct sqlite3_stmt;
 
 namespace records {
 
+// Gives a records table from before keys its `key` column (empty: NULL).
+// False when the file refuses it.
+bool SqliteKeyColumn(sqlite3* db);
+
 class SqliteCheckpointer;
 class SqliteReaderPool;
 class StoredBests;
@@ -57,16 +61,6 @@ public:
     SqliteRecordStore(const SqliteRecordStore&) = delete;
     SqliteRecordStore& operator=(const SqliteRecordStore&) = delete;
 
-    // What another table of the same file writes in each batch's
-    // transaction (the names' keys): write runs on the writer's thread
-    // before the commit, done after it (true) or after a rollback (false).
-    struct WriteAlong {
-        std::function<bool(sqlite3*)> write;
-        std::function<void(bool committed)> done;
-    };
-    // Before Open.
-    void SetWriteAlong(WriteAlong along) { along_ = std::move(along); }
-
     bool Open(std::string* error) override;
     bool Submit(std::string_view name, std::int64_t points, std::string* error) override;
     // From memory up to kKeptRows; more are read from the file, which
@@ -106,7 +100,6 @@ private:
     std::string path_;
     std::chrono::milliseconds lockWait_;
     Notice notice_;
-    WriteAlong along_;
     sqlite3* db_ = nullptr;  // the writer's connection
     sqlite3_stmt* upsert_ = nullptr;
     std::int64_t lastReached_ = 0;

@@ -79,10 +79,8 @@ private:
 
 std::unique_ptr<EmbeddedRecordsClient> EmbeddedRecordsClient::Open(const std::string& path, std::string* error,
                                                                    const records::ReplayPlayer* player) {
-    auto table = std::make_unique<records::SqliteRecordStore>(path);
-    auto book = std::make_unique<records::SqliteNameBook>(path);
-    book->WriteAlongWith(*table);
-    auto store = std::make_unique<records::OneNameStore>(std::move(table), std::move(book));
+    auto store = std::make_unique<records::OneNameStore>(std::make_unique<records::SqliteRecordStore>(path),
+                                                         std::make_unique<records::SqliteNameBook>(path));
     if (!store->Open(error)) return nullptr;
     std::unique_ptr<records::VerifiedScores> verified;
     if (player) {

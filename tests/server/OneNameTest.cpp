@@ -127,7 +127,7 @@ TEST(OneName, ANewNamesKeyIsInTheFileOnceItsRowIsAnswered) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(server.DatabasePath().c_str(), &db), SQLITE_OK);
     sqlite3_stmt* read = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT shown FROM names WHERE key = ?1", -1, &read, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM records WHERE key = ?1", -1, &read, nullptr), SQLITE_OK);
     const std::string key = records::names::Key(kCyrillicSoak);
     sqlite3_bind_text(read, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
