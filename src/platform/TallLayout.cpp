@@ -47,10 +47,10 @@ void TallLayout::Update() {
     if (!canvas) return;
     float factor = 1;
     if (canvas->screenWidth() < canvas->screenHeight()) {
-        // The room the object's rectangle gives, with a rim kept free.
-        RectTransform::Rect r = own->CanvasRect();
+        // The room the canvas gives, with a rim kept free; not the object's
+        // rectangle, which a slide stretches as it moves one edge.
         constexpr float kRim = 0.96f;
-        factor = std::min({maxFactor, r.width() * kRim / tallSize.x, r.height() * kRim / tallSize.y});
+        factor = std::min({maxFactor, canvas->size.x * kRim / tallSize.x, canvas->size.y * kRim / tallSize.y});
         factor = std::max(1.0f, factor);
     }
     const bool tall = canvas->screenWidth() < canvas->screenHeight();

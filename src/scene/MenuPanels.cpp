@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -9,6 +11,7 @@
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
+#include "platform/TallLayout.h"
 #include "platform/Text.h"
 #include "scene/UiKit.h"
 #include "screens/CanvasGameover.h"
@@ -254,6 +257,21 @@ void BuildBtBack(Scene& scene, GameObject* canvas) {
     GameObject* panel = UiKit::Panel(scene, canvas, "Canvas_BtBack");
     UiKit::IconButton(scene, panel, "BtBack", UiKit::At({0, 1}, {64, -58}, {88, 88}), K::Back, UiKit::kFace, true);
 }
+// The panel's tall arrangement: its widgets grown by up to a half, the named
+// ones first moved by the given offsets (in built units).
+void Grow(Scene& scene, const std::string& panelName, std::vector<std::pair<std::string, Vec2>> moves) {
+    std::vector<GameObject*> found = scene.FindAll(panelName);
+    if (found.size() != 1) return;
+    auto* tall = found.front()->AddComponent<TallLayout>();
+    constexpr float kGrowth = 1.5f;
+    tall->maxFactor = kGrowth;
+    // Grown by the whole half wherever the canvas is 1280 units wide and tall enough.
+    tall->tallSize = {1200 / kGrowth, 1280 / kGrowth};
+    for (const auto& [name, by] : moves)
+        for (GameObject* g : scene.FindAll(name))
+            if (auto* rt = g->GetComponent<RectTransform>())
+                tall->places.push_back({rt, rt->anchorMin, rt->anchorMax, rt->offsetMin + by, rt->offsetMax + by});
+}
 }  // namespace
 
 void MenuPanels::BuildBelowScreens(Scene& scene, GameObject* canvas) {
@@ -263,6 +281,17 @@ void MenuPanels::BuildBelowScreens(Scene& scene, GameObject* canvas) {
     BuildGameover(scene, canvas);
     BuildMenu(scene, canvas);
     BuildBtPlay(scene, canvas);
+    // On a tall window the controls, the menu's buttons and the result
+    // grow half as big again, each from its corner or edge. In flight the
+    // clock steps right of the grown score and the speed slider (with its
+    // hint) rises above the joystick and the breath button; the result goes
+    // under the menu's columns.
+    Grow(scene, "Canvas_Joystick", {});
+    Grow(scene, "Canvas_Juego", {{"PlacaCrono", {30, 0}}, {"SliderSpeed", {36, 272}}, {"PistaVelocidad", {36, 292}},
+                                     {"PlacaTeclasVuelo", {36, 0}}});
+    Grow(scene, "Canvas_Gameover", {{"GameoverFondo", {0, -470}}});
+    Grow(scene, "Canvas_Menu", {});
+    Grow(scene, "Canvas_BtPlay", {});
 }
 
 void MenuPanels::BuildAboveScreens(Scene& scene, GameObject* canvas) {

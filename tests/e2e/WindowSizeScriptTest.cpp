@@ -49,8 +49,9 @@ TEST_P(WindowSizeScript, TheMenuIsLaidOutForTheSizeGivenAndReportedInWindowPixel
     EXPECT_NEAR(rect[0].x + rect[0].w / 2, s.w / 2.0, 1) << play;
     EXPECT_GT(rect[0].y, s.h * 0.6) << play;
     EXPECT_LE(rect[0].y + rect[0].h, s.h) << play;
-    // Drawn at the smaller of the two scales: 270 x 128 units.
-    double scale = std::min(s.w / 1280.0, s.h / 720.0);
+    // Drawn at the smaller of the two scales: 270 x 128 units, grown by
+    // half on a window taller than wide.
+    double scale = std::min(s.w / 1280.0, s.h / 720.0) * (s.w < s.h ? 1.5 : 1.0);
     EXPECT_NEAR(rect[0].w, 270 * scale, 0.5) << play;
     EXPECT_NEAR(rect[0].h, 128 * scale, 0.5) << play;
 
