@@ -1,10 +1,16 @@
 // Frame time of the whole game with its full look at 1280x720, drawn by the
-// desktop back end: the menu over the landing place, then a flight at full
-// speed over a village with the breath held, houses catching fire and
-// archers shooting. Prints the figures (the 60 fps target, 16.7 ms, is read
-// from them) and leaves the two frames as PNGs to look at.
+// desktop back end: the menu over the landing place, then the worst case,
+// the frames that cost most in flight. Those are the ones low over a
+// village: many trees and houses in view at a shallow angle, fire and smoke
+// close to the camera, the breath flowing and the score's pop-ups in the
+// UI. So the autopilot plays (it skims the ground from village to village,
+// breathing at what it burns) while every house of the four tiles burns,
+// and the slowest twentieth of its frames is the figure. Prints the figures
+// and leaves two frames as PNGs to look at.
 //
-//   bench_GameLookBench [FOLDER]   the pictures go to FOLDER (default /tmp)
+//   bench_GameLookBench [FOLDER [SECONDS]]   the pictures go to FOLDER
+//                                            (default /tmp); SECONDS of
+//                                            game time in flight (default 30)
 //
 // SDL's offscreen video driver unless SDL_VIDEODRIVER says otherwise.
 #if defined(EMBERKEEP_DESKTOP)
@@ -16,14 +22,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/GameRun.h"
 #include "game/GameControl.h"
 #include "platform/MemoryStore.h"
 #include "platform/ParticleSystem.h"
-#include "platform/Slider.h"
 #include "platform/Time.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -38,17 +45,37 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 struct Timing {
+    struct Drawn {
+        int particles = 0, instances = 0, draws = 0, uiDraws = 0;
+    };
     std::vector<double> renderMs, frameMs;
-    void Print(const char* what, SdlPlatform& platform) const {
+    std::vector<Drawn> drawn;
+    void Print(const char* what) const {
         double mean = 0;
         for (double v : frameMs) mean += v;
         mean /= static_cast<double>(frameMs.size());
-        auto stats = platform.renderer().stats();
-        std::printf("%s: whole frame mean %.2f ms (%.0f fps), median %.2f ms, p95 %.2f ms; render median %.2f ms\n",
+        std::printf("%s: whole frame mean %.2f ms (%.0f fps), median %.2f ms, p95 %.2f ms; render median %.2f ms, p95 %.2f ms\n",
                     what, mean, 1000 / mean, Percentile(frameMs, 0.5), Percentile(frameMs, 0.95),
-                    Percentile(renderMs, 0.5));
-        std::printf("%s: %d instances in %d world draws (%d culled), %d particles\n", what, stats.world.instances,
-                    stats.world.drawCalls, stats.world.culled, stats.world.particles);
+                    Percentile(renderMs, 0.5), Percentile(renderMs, 0.95));
+        // What the slowest twentieth drew, beside the middle tenth.
+        std::vector<std::size_t> order(frameMs.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) { return frameMs[a] < frameMs[b]; });
+        auto describe = [&](const char* which, std::size_t from, std::size_t to) {
+            if (to <= from) return;
+            double ms = 0, particles = 0, instances = 0, draws = 0, uiDraws = 0;
+            for (std::size_t k = from; k < to; ++k) {
+                const Drawn& d = drawn[order[k]];
+                ms += frameMs[order[k]];
+                particles += d.particles, instances += d.instances, draws += d.draws, uiDraws += d.uiDraws;
+            }
+            const double n = static_cast<double>(to - from);
+            std::printf("%s: %s: %.2f ms, %.0f particles, %.1f instances in %.1f world draws, %.1f UI draws (means)\n",
+                        what, which, ms / n, particles / n, instances / n, draws / n, uiDraws / n);
+        };
+        const std::size_t n = order.size();
+        describe("middle tenth of the frames", n * 45 / 100, n * 55 / 100);
+        describe("slowest 5% of the frames", n * 95 / 100, n);
     }
 };
 
@@ -85,23 +112,25 @@ struct Look {
         while (Time::time < end - 1e-9) run.Step(input);
     }
     // Steps, each drawn and finished on the GPU.
-    Timing Draw(int frames) {
+    Timing Draw(int frames, const std::function<void()>& input = {}) {
         Timing t;
         for (int i = 0; i < frames; ++i) {
             auto t0 = std::chrono::steady_clock::now();
-            run.Step();
+            run.Step(input);
             auto t1 = std::chrono::steady_clock::now();
             platform->Render(run.scene());
             glFinish();
             auto t2 = std::chrono::steady_clock::now();
             t.renderMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
             t.frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+            const auto stats = platform->renderer().stats();
+            t.drawn.push_back({stats.world.particles, stats.world.instances, stats.world.drawCalls, stats.uiDrawCalls});
         }
         return t;
     }
     // One more step, its frame kept to be saved as a picture.
-    bool Picture(const std::string& path) {
-        run.Step();
+    bool Picture(const std::string& path, const std::function<void()>& input = {}) {
+        run.Step(input);
         platform->KeepNextFrame();
         platform->Render(run.scene());
         return platform->SaveScreenshot(path);
@@ -127,6 +156,7 @@ void SetAlight(GameObject& house) {
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 30;
     Look look;
     std::string error;
     if (!look.Open(error)) {
@@ -137,30 +167,28 @@ int main(int argc, char** argv) {
                 look.platform->renderer().direct() ? "straight into the window" : "offscreen, then copied to the window");
     look.StepSeconds(10.5);
     look.Draw(20);  // warm up: every mesh and picture goes to the GPU once
-    look.Draw(120).Print("menu", *look.platform);
+    look.Draw(120).Print("menu");
     const std::string menuShot = folder + "/emberkeep_look_menu.png";
     look.Picture(menuShot);
 
-    GameObject* play = look.Find("BtPlay");
-    look.run.Step([&] { look.run.scene().ui.Tap(*play, 1); });
-    for (int i = 0; i < 15 * 60 && GameControl::estado != GameControl::Estado::play; ++i) look.run.Step();
+    // From here the autopilot plays, as a player's inputs; its dumps are
+    // not wanted.
+    std::ostringstream dumps;
+    Autopilot pilot(look.run, dumps);
+    auto fly = [&] { pilot.Act(); };
+    for (int i = 0; i < 15 * 60 && GameControl::estado != GameControl::Estado::play; ++i) look.run.Step(fly);
     if (GameControl::estado != GameControl::Estado::play) {
         std::fprintf(stderr, "play did not begin within 15 s of game time\n");
         return 1;
     }
-    // Straight on at full speed reaches the next village, breath held over it.
-    look.Find("SliderSpeed")->GetComponent<Slider>()->SetValue(10);
     for (int i = 0; i < 4; ++i)
         for (const ObjRef& house : look.Find("Terreno" + std::to_string(i))->GetComponent<Terreno>()->_Casas)
             SetAlight(*house);
-    look.StepSeconds(7);
-    GameObject* breath = look.Find("BtFuego");
-    look.run.Step([&] { look.run.scene().ui.PressAt(*breath, 2); });
-    Timing flight = look.Draw(240);
+    look.Draw(60, fly);  // the flight's own meshes and pictures go to the GPU once
+    Timing flight = look.Draw(static_cast<int>(seconds * 60), fly);
     const std::string flightShot = folder + "/emberkeep_look_flight.png";
-    look.Picture(flightShot);
-    look.run.Step([&] { look.run.scene().ui.ReleaseAt(*breath, 2); });
-    flight.Print("flight over a burning village, breath held", *look.platform);
+    look.Picture(flightShot, fly);
+    flight.Print("worst case: autopilot low over villages, every house burning");
     std::printf("pictures: %s %s\n", menuShot.c_str(), flightShot.c_str());
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "app/ProcessFigures.h"
+#include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
 
 WindowBench::WindowBench(double seconds) : seconds_(seconds) {}
@@ -25,14 +26,17 @@ void WindowBench::FrameShown(SdlPlatform& platform, bool inFlight) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     double cpuNow = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
     if (last_ >= 0 && inFlight) cpuSeconds_ += cpuNow - lastCpu_;
-    lastCpu_ = cpuNow;
     // A frame's time runs from the previous frame shown to this one, so it
     // holds the game's step, the drawing, the swap and the event polling.
     if (last_ >= 0 && inFlight) {
         frames_.push_back(now - last_);
         timed_ += now - last_;
+        const auto stats = platform.renderer().stats();
+        drawn_.push_back(
+            {stats.world.particles, stats.world.instances, stats.world.drawCalls, stats.uiDrawCalls, cpuNow - lastCpu_});
     }
     last_ = now;
+    lastCpu_ = cpuNow;
 }
 
 WindowBench::Figures WindowBench::Summarise(std::vector<double> s) {
@@ -64,6 +68,30 @@ void WindowBench::Report(std::ostream& out, int width, int height, const std::st
     if (!frames_.empty())
         out << std::setprecision(2) << "bench: processor time in flight " << 1000.0 * cpuSeconds_ / static_cast<double>(frames_.size())
             << " ms per frame, all threads\n";
+    // The slowest twentieth of the frames beside the middle tenth: what the
+    // costly frames draw that the ordinary ones do not.
+    if (frames_.size() >= 20) {
+        std::vector<std::size_t> order(frames_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) { return frames_[a] < frames_[b]; });
+        auto describe = [&](const char* what, std::size_t from, std::size_t to) {
+            double ms = 0, cpuMs = 0, particles = 0, instances = 0, worldDraws = 0, uiDraws = 0;
+            for (std::size_t k = from; k < to; ++k) {
+                const Drawn& d = drawn_[order[k]];
+                ms += frames_[order[k]] * 1000;
+                cpuMs += d.cpuSeconds * 1000;
+                particles += d.particles, instances += d.instances, worldDraws += d.worldDraws, uiDraws += d.uiDraws;
+            }
+            const double n = static_cast<double>(to - from);
+            out << std::setprecision(1) << "bench: " << what << ": " << ms / n << " ms (processor " << cpuMs / n << " ms), "
+                << particles / n
+                << " particles, " << instances / n << " instances in " << worldDraws / n << " world draws, "
+                << uiDraws / n << " UI draws (means)\n";
+        };
+        const std::size_t n = order.size();
+        describe("middle tenth of the frames", n * 45 / 100, n * 55 / 100);
+        describe("slowest 5% of the frames", n * 95 / 100, n);
+    }
     // Resident memory now, while the game is in flight.
     out << std::setprecision(1) << "bench: resident in flight " << ProcessFigures::StatusKb("VmRSS") / 1024.0
         << " MB (anonymous " << ProcessFigures::StatusKb("RssAnon") / 1024.0 << " MB)\n";

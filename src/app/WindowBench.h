@@ -44,7 +44,12 @@ private:
     double timed_ = 0;
     double last_ = -1;
     std::vector<double> frames_;
-    std::vector<float> scales_;
-    double lastCpu_ = 0, cpuSeconds_ = 0;  // process time, all threads  // the scene's share of the window, frame by frame
+    // What each timed frame drew, to tell what the slowest frames hold.
+    struct Drawn {
+        int particles = 0, instances = 0, worldDraws = 0, uiDraws = 0;
+        double cpuSeconds = 0;  // processor time of every thread in the frame
+    };
+    std::vector<Drawn> drawn_;
+    double lastCpu_ = 0, cpuSeconds_ = 0;  // process time, all threads
     std::vector<std::pair<std::string, double>> marks_;
 };
