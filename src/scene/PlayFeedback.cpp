@@ -168,7 +168,7 @@ void PlayFeedback::Burn(int burns, const std::vector<Vec3>& where) {
     Show(gainedTime, "+" + std::to_string(static_cast<int>(std::lround(burns * DragonFire::kTiempo))));
     // Each from its own flames: the points above, the seconds just under them.
     for (Vec3 at : where) {
-        ShowAt(at, {0, 40}, "+" + std::to_string(DragonFire::kPuntos), UiKit::kGold);
+        ShowAt(at, {0, 48}, "+" + std::to_string(DragonFire::kPuntos), UiKit::kGold);
         ShowAt(at, {0, 0}, "+" + std::to_string(static_cast<int>(std::lround(DragonFire::kTiempo))),
                {0.55f, 0.95f, 0.45f, 1});
     }

@@ -1,5 +1,6 @@
 #include "scene/VillageGuide.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -71,15 +72,29 @@ std::shared_ptr<Texture> VillageGuide::ArrowPicture(float degrees) {
 }
 
 Vec2 VillageGuide::EdgePoint(Vec2 size, float bearing) {
-    const Vec2 centre = size * 0.5f;
-    const float inset = kMargin + kSize * 0.5f;
-    const Vec2 half{std::max(1.0f, centre.x - inset), std::max(1.0f, centre.y - inset)};
+    const float half = kSize * 0.5f;
+    const float x0 = kMargin + half, x1 = std::max(x0, size.x - kMargin - half);
+    const float y0 = kBottomClear + half, y1 = std::max(y0, size.y - kTopClear - half);
+    const Vec2 centre{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+    const Vec2 reach{std::max(1.0f, (x1 - x0) * 0.5f), std::max(1.0f, (y1 - y0) * 0.5f)};
     const float a = bearing * Mathf::Deg2Rad;
     const Vec2 dir{std::sin(a), std::cos(a)};
     // Out from the middle along the bearing to the first edge it meets.
-    const float kx = std::fabs(dir.x) > 1e-6f ? half.x / std::fabs(dir.x) : 1e9f;
-    const float ky = std::fabs(dir.y) > 1e-6f ? half.y / std::fabs(dir.y) : 1e9f;
-    return centre + dir * std::min(kx, ky);
+    const float kx = std::fabs(dir.x) > 1e-6f ? reach.x / std::fabs(dir.x) : 1e9f;
+    const float ky = std::fabs(dir.y) > 1e-6f ? reach.y / std::fabs(dir.y) : 1e9f;
+    Vec2 at = centre + dir * std::min(kx, ky);
+    // The lower corners hold the stick and the breath button: there the
+    // arrow keeps to whichever is nearer, the bottom edge between them or
+    // the sides above them.
+    const float inner0 = std::min(centre.x, kCornerClear + half), inner1 = std::max(centre.x, size.x - kCornerClear - half);
+    const float above = std::min(y1, kCornerClear + half);
+    if (at.y < above && (at.x < inner0 || at.x > inner1)) {
+        const Vec2 onBottom{std::clamp(at.x, inner0, inner1), y0};
+        const Vec2 onSide{at.x < centre.x ? x0 : x1, above};
+        auto far = [at](Vec2 p) { return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y); };
+        at = far(onBottom) <= far(onSide) ? onBottom : onSide;
+    }
+    return at;
 }
 
 void VillageGuide::Hide() {
@@ -99,7 +114,7 @@ void VillageGuide::Update() {
         if (!t || t->aldea_destruida) continue;
         const ScreenPlace::Point p = ScreenPlace::Of(*camera, *canvas, t->centro);
         // Ahead in sight, or all around: among its houses a village needs no pointing at.
-        if ((p.onScreen && p.distance <= sightDistance) || p.distance <= kAmongHouses) return Hide();
+        if ((p.onScreen && p.distance <= sightDistance + kNearerHouses) || p.distance <= kAmongHouses) return Hide();
         if (!nearest || p.distance < where.distance) {
             nearest = t;
             where = p;
@@ -111,10 +126,12 @@ void VillageGuide::Update() {
     rect->SetAnchoredPosition(EdgePoint(canvas->size, where.bearing));
     if (distance) {
         distance->text = std::to_string(static_cast<int>(std::lround(where.distance))) + " m";
-        // On the arrow's inner side, towards the middle of the screen, whichever edge it is on.
-        const float a = where.bearing * Mathf::Deg2Rad;
-        distance->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition(
-            Vec2{std::sin(a), std::cos(a)} * -(kSize * 0.5f + 20));
+        // Beside the arrow on the side of the screen's middle: inwards on the
+        // sides, towards the middle along the top and the bottom, away from
+        // the corners' buttons; never over the dragon.
+        const float side = kSize * 0.5f + 56;
+        const float dx = rect->anchoredPosition().x > canvas->size.x * 0.5f ? -side : side;
+        distance->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({dx, 0});
     }
     if (!arrow->gameObject().activeSelf()) arrow->gameObject().SetActive(true);
 }
@@ -135,7 +152,7 @@ VillageGuide* VillageGuide::Attach(Scene& scene) {
     arrow->sprite = ArrowPicture(0);
     guide->arrow = arrow;
     guide->distance = UiKit::Label(scene, &arrow->gameObject(), "tx_distancia_aldea",
-                                   UiKit::At({0.5f, 0.5f}, {0, -kSize * 0.5f - 20}, {160, 30}), "", 24,
+                                   UiKit::At({0.5f, 0.5f}, {kSize * 0.5f + 56, 0}, {120, 30}), "", 24,
                                    UiKit::kGold);
     guide->distance->bold = true;
     guide->distance->wrap = false;

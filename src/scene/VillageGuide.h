@@ -25,9 +25,17 @@ public:
 
     static constexpr int kDirections = 32;
     static constexpr float kSize = 84;    // canvas units, the arrow's square
-    static constexpr float kMargin = 16;  // from the screen's edge
+    static constexpr float kMargin = 16;  // from the screen's sides
+    // Kept clear at the top (the score, the clock, pause) and at the bottom
+    // (the speed slider), canvas units from the edge.
+    static constexpr float kTopClear = 110, kBottomClear = 100;
+    // The stick's and the breath button's square in the lower corners.
+    static constexpr float kCornerClear = 300;
     // Nearer than this (from the camera) the dragon is among a village's houses.
     static constexpr float kAmongHouses = 80;
+    // A village ahead is in view this far beyond the fog's end: its nearer
+    // houses show through before its middle does.
+    static constexpr float kNearerHouses = 50;
 
     void Update() override;
 
@@ -35,7 +43,8 @@ public:
     // kDirections, made once.
     static std::shared_ptr<Texture> ArrowPicture(float degrees);
     // Where on a screen of `size` (canvas units) the arrow for `bearing`
-    // stands: on the edge, inset by kMargin and its half size.
+    // stands: on the edge of the screen less what the play's widgets take,
+    // its whole picture inside.
     static Vec2 EdgePoint(Vec2 size, float bearing);
     // Adds the guide to the play panel; call once the panels and the cameras exist.
     static VillageGuide* Attach(Scene& scene);

@@ -16,22 +16,37 @@
 namespace {
 TEST(VillageGuideEdge, TheArrowStandsOnTheEdgeTheBearingMeets) {
     const Vec2 size{1280, 720};
-    const float in = VillageGuide::kMargin + VillageGuide::kSize / 2;
+    const float half = VillageGuide::kSize / 2;
+    const float left = VillageGuide::kMargin + half, right = 1280 - left;
+    const float bottom = VillageGuide::kBottomClear + half, top = 720 - VillageGuide::kTopClear - half;
+    const float midX = 640, midY = (bottom + top) / 2;
     const struct {
         float bearing;
         Vec2 at;
     } cases[] = {
-        {0, {640, 720 - in}},            // ahead: the top's middle
-        {90, {1280 - in, 360}},          // right
-        {180, {640, in}},                // behind: the bottom
-        {-90, {in, 360}},                // left
-        {270, {in, 360}},                // left, the long way round
-        {45, {640 + (360 - in), 720 - in}},  // the top, right of the middle on a wide screen
+        {0, {midX, top}},                           // ahead: the top's middle
+        {90, {right, midY}},                        // right
+        {180, {midX, bottom}},                      // behind: the bottom
+        {-90, {left, midY}},                        // left
+        {270, {left, midY}},                        // left, the long way round
+        {45, {midX + (top - midY), top}},           // the top, right of the middle on a wide screen
     };
     for (const auto& c : cases) {
         const Vec2 at = VillageGuide::EdgePoint(size, c.bearing);
         EXPECT_NEAR(at.x, c.at.x, 0.01f) << c.bearing;
         EXPECT_NEAR(at.y, c.at.y, 0.01f) << c.bearing;
+    }
+    // Clear of the play's widgets at the top and the bottom, and on the screen, at any bearing.
+    for (float b = -180; b <= 180; b += 7.5f) {
+        const Vec2 at = VillageGuide::EdgePoint(size, b);
+        EXPECT_GE(at.y - half, VillageGuide::kBottomClear - 0.01f) << b;
+        EXPECT_LE(at.y + half, 720 - VillageGuide::kTopClear + 0.01f) << b;
+        EXPECT_GE(at.x - half, 0) << b;
+        EXPECT_LE(at.x + half, 1280) << b;
+        // Never over the stick or the breath button.
+        const bool corner = (at.x - half < VillageGuide::kCornerClear || at.x + half > 1280 - VillageGuide::kCornerClear) &&
+                            at.y - half < VillageGuide::kCornerClear;
+        EXPECT_FALSE(corner) << b << ": " << at.x << "," << at.y;
     }
     // Each picture points where its bearing says: the pictures differ, and
     // bearings a full turn apart share one.
@@ -99,8 +114,9 @@ protected:
         bool top, bottom, left, right;
     };
     Edge EdgeOf(Vec2 at) const {
-        const float in = VillageGuide::kMargin + VillageGuide::kSize / 2 + 1;
-        return {at.y >= Size().y - in, at.y <= in, at.x <= in, at.x >= Size().x - in};
+        const float half = VillageGuide::kSize / 2 + 1, side = VillageGuide::kMargin + half;
+        return {at.y >= Size().y - VillageGuide::kTopClear - half, at.y <= VillageGuide::kBottomClear + half,
+                at.x <= side, at.x >= Size().x - side};
     }
 };
 
