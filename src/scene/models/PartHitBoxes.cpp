@@ -86,9 +86,11 @@ void PrincipalAxes(const std::vector<Vec3>& points, Vec3 axes[3]) {
 Quat FrameTurn(const Vec3 axes[3]) { return Quat::LookRotation(axes[2], axes[1]); }
 
 // Where `part` is drawn in the frame of `root`, its pose and those of the
-// parts above it as the animation will leave them after `dt`.
-Transform::Pose PoseIn(const Transform& root, const Transform& part, const Animator* animator, float dt) {
-    std::vector<const Transform*> chain;
+// parts above it as the animation will leave them after `dt`. `chain` is
+// room for the walk up, kept from step to step.
+Transform::Pose PoseIn(const Transform& root, const Transform& part, const Animator* animator, float dt,
+                       std::vector<const Transform*>& chain) {
+    chain.clear();
     for (const Transform* t = &part; t && t != &root; t = t->parent()) chain.push_back(t);
     Transform::Pose pose{{}, Quat::Identity(), Vec3::One()};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -152,10 +154,16 @@ void PartHitBoxes::Wrap(GameObject& part, const Mesh& mesh, int axis, int count,
 
 void PartHitBoxes::Follow() {
     const auto* animator = gameObject().GetComponent<Animator>();
+    // A part's boxes come one after another and share its pose.
+    const GameObject* posed = nullptr;
+    Transform::Pose pose{{}, Quat::Identity(), Vec3::One()};
     for (Box& b : boxes_) {
         const GameObject* part = b.part.get();
         if (!part || !b.collider) continue;
-        const Transform::Pose pose = PoseIn(transform(), part->transform, animator, Time::deltaTime);
+        if (part != posed) {
+            pose = PoseIn(transform(), part->transform, animator, Time::deltaTime, chain_);
+            posed = part;
+        }
         b.collider->center = pose.Apply(b.slab.center);
         b.collider->rotation = pose.rotation * b.slab.turn;
         b.collider->size = Vec3::Scale(b.slab.size, {std::fabs(pose.scale.x), std::fabs(pose.scale.y),

@@ -41,4 +41,5 @@ public:
 
 private:
     std::vector<Box> boxes_;
+    std::vector<const Transform*> chain_;  // room for a part's walk up to this object
 };
