@@ -41,6 +41,19 @@ void TallLayout::Restore() {
     }
 }
 
+void TallLayout::Fold() {
+    const float ratio = fold.y / fold.x;
+    for (Transform* t : transform().children()) {
+        auto* rt = t->gameObject().GetComponent<RectTransform>();
+        // Only widgets hung from one point; those stretched along an edge keep it.
+        if (!rt || rt->anchorMin.x != rt->anchorMax.x) continue;
+        // A widget given a tall place of its own keeps it.
+        if (std::any_of(places.begin(), places.end(), [rt](const Place& p) { return p.rect == rt; })) continue;
+        rt->offsetMin.x *= ratio;
+        rt->offsetMax.x *= ratio;
+    }
+}
+
 void TallLayout::Update() {
     auto* own = gameObject().GetComponent<RectTransform>();
     const Canvas* canvas = own ? own->canvas() : nullptr;
@@ -62,6 +75,7 @@ void TallLayout::Update() {
     if (!tall) return;
     for (const Place& p : places)
         if (p.rect) p.rect->Place(p.anchorMin, p.anchorMax, p.offsetMin, p.offsetMax);
+    if (fold.x > 0 && fold.y > 0) Fold();
     for (const Saved& s : saved_) {
         s.rect->offsetMin = s.rect->offsetMin * factor;
         s.rect->offsetMax = s.rect->offsetMax * factor;

@@ -27,6 +27,11 @@ public:
     // its width, before growing.
     Vec2 tallSize{1280, 720};
     float maxFactor = 2;
+    // Folds the object's own widgets from `fold.x` units across into
+    // `fold.y` before growing: their places and widths narrow by that ratio
+    // (their labels' sizes do not), all but those given places; 0 leaves
+    // them across as built.
+    Vec2 fold{0, 0};
 
     void OnEnable() override { Update(); }
     void Update() override;
@@ -43,6 +48,7 @@ private:
         float cornerRadius, outlineWidth;
     };
     void Save();
+    void Fold();
     void Restore();
     std::vector<Saved> saved_;
     bool savedOnce_ = false;

@@ -7,6 +7,7 @@
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
+#include "platform/TallLayout.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
 #include "game/GameControl.h"
@@ -97,5 +98,12 @@ GameObject* ScreenConfigurarBuilder::Build(Scene& scene, GameObject* canvas) {
                 s->TxVolumenAmbiente, s->sliderAudioAmbiente, s->TxSliderAudioAmbiente);
     BuildVolume(scene, panel, kAvisosY, "TxVolumenAvisos", "sliderAudioAvisos", "TxSliderAudioAvisos",
                 s->TxVolumenAvisos, s->sliderAudioAvisos, s->TxSliderAudioAvisos);
+    // Its controls button needs the room of a wider fold than the other
+    // screens, and keeps its width (its caption does not wrap).
+    ScreenPanel::FoldWhenTall(panel, 860);
+    auto* rt = teclas->gameObject().GetComponent<RectTransform>();
+    UiKit::Place folded = ScreenPanel::Top(-300, kNameY, {240, 58});
+    panel->GetComponent<TallLayout>()->places.push_back({rt, folded.anchorMin, folded.anchorMax, folded.offsetMin,
+                                                          folded.offsetMax});
     return panel;
 }

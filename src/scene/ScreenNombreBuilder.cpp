@@ -40,5 +40,6 @@ GameObject* ScreenNombreBuilder::Build(Scene& scene, GameObject* canvas) {
     Button* guardar = UiKit::IconButton(scene, panel, "BtGuardaNombre", ScreenPanel::Top(0, -550, {200, 88}),
                                         Icons::Kind::Check, UiKit::kAccent, false, 0.7f);
     guardar->onClick.push_back([screen, guardar] { screen->BtGuardaNombreOnClick(guardar->transform()); });
+    ScreenPanel::FoldWhenTall(panel);
     return panel;
 }

@@ -3,6 +3,7 @@
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
+#include "platform/TallLayout.h"
 
 GameObject* ScreenPanel::Make(Scene& scene, GameObject* canvas, const std::string& name,
                               const std::string& background) {
@@ -46,4 +47,11 @@ Image* ScreenPanel::ButtonBadge(Scene& scene, GameObject* parent, const std::str
     UiKit::Icon(scene, &badge->gameObject(), name + "Dibujo", UiKit::At({0.5f, 0.5f}, {0, 0}, Vec2{side, side} * 0.64f),
                 icon);
     return badge;
+}
+
+void ScreenPanel::FoldWhenTall(GameObject* panel, float folded) {
+    auto* tall = panel->AddComponent<TallLayout>();
+    tall->fold = {kCardWidth, folded};
+    tall->tallSize = {folded + 40, -kCardBottom + 20};
+    tall->maxFactor = 1.6f;
 }

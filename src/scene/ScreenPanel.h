@@ -18,6 +18,9 @@ public:
     // later closing; its card is named `background`.
     static GameObject* Make(Scene& scene, GameObject* canvas, const std::string& name, const std::string& background);
     // A box of `size` centred `x` right of the middle and `y` (negative) below the top edge.
+    // The screen's tall arrangement: below a 1:1 window its widgets fold
+    // into a column `folded` units wide and grow to fill the window's width.
+    static void FoldWhenTall(GameObject* panel, float folded = 780);
     static UiKit::Place Top(float x, float y, Vec2 size) { return UiKit::At({0.5f, 1}, {x, y}, size); }
     static Text* Caption(Scene& scene, GameObject* parent, const std::string& name, float x, float y, Vec2 size,
                          float fontSize, Text::Align align = Text::Align::Center);

@@ -53,5 +53,6 @@ GameObject* ScreenTeclasBuilder::Build(Scene& scene, GameObject* canvas) {
     s->BtTeclasDefecto = UiKit::MakeButton(scene, panel, "BtTeclasDefecto", ScreenPanel::Top(0, kDefaultsY, {300, 50}),
                                            "-", UiKit::kFace);
     s->BtTeclasDefecto->onClick.push_back([s] { s->PorDefecto(); });
+    ScreenPanel::FoldWhenTall(panel);
     return panel;
 }
