@@ -137,7 +137,7 @@ void PlayFeedback::Watch() {
     const bool inPlay = GameControl::estado == Estado::play;
     // Every frame, so that an effect switched off and on again between two
     // burns counts as new.
-    const std::vector<Vec3> fresh = NewBurns();
+    const std::vector<Vec3>& fresh = NewBurns();
     if (inPlay && watching_) {
         // One clock step a frame takes the frame time off; what else moved
         // the clock came from burns and hits.
@@ -174,9 +174,11 @@ void PlayFeedback::Burn(int burns, const std::vector<Vec3>& where) {
     }
 }
 
-std::vector<Vec3> PlayFeedback::NewBurns() {
-    std::vector<Vec3> out;
-    std::vector<ObjRef> now;
+const std::vector<Vec3>& PlayFeedback::NewBurns() {
+    std::vector<Vec3>& out = fresh_;
+    std::vector<ObjRef>& now = burningNow_;
+    out.clear();
+    now.clear();
     if (Particulas* pools = Particulas::Instance)
         for (const auto* pool : {&pools->PoolQuemarPersonaje, &pools->PoolQuemarMurcielago})
             for (const ObjRef& effect : *pool)
@@ -185,7 +187,7 @@ std::vector<Vec3> PlayFeedback::NewBurns() {
                     if (std::find(burning_.begin(), burning_.end(), effect) == burning_.end())
                         out.push_back(effect->transform.position());
                 }
-    burning_ = std::move(now);
+    burning_.swap(now);
     return out;
 }
 

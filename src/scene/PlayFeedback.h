@@ -72,7 +72,7 @@ private:
     void ShowAt(Vec3 at, Vec2 offset, const std::string& text, Color colour);
     void Animate(WorldRiser& r, float dt);
     // Where burn effects were switched on since the last frame: what burnt.
-    std::vector<Vec3> NewBurns();
+    const std::vector<Vec3>& NewBurns();
     void Animate(Riser& r, float dt);
     void Flash(float dt);
     void LastSeconds();
@@ -85,4 +85,8 @@ private:
     float clockSize_ = 0;
     int lastWhole_ = 0;
     std::vector<ObjRef> burning_;  // burn effects on at the last frame
+    // Room for the next frame's list and for what it finds new, kept so a
+    // frame allocates nothing.
+    std::vector<ObjRef> burningNow_;
+    std::vector<Vec3> fresh_;
 };
