@@ -8,7 +8,8 @@
 
 // The answers wait in a table of the page's, by request number, until Poll
 // takes them. A dead server ends in an error: 15 s to answer at all, as the
-// desktop's connect time-out; a reply too large is cut off while it streams.
+// desktop's connect time-out, and 30 s without a byte of the reply; a reply
+// too large is cut off while it streams.
 EM_JS(int, ek_fetch_start,
       (const char* method, const char* url, const char* body, int bodyLength, const char* type, int limit), {
     const table = Module.ekFetch || (Module.ekFetch = {next: 1, done: {}, live: {}});
@@ -20,14 +21,20 @@ EM_JS(int, ek_fetch_start,
     }
     const abort = new AbortController();
     init.signal = abort.signal;
-    const timer = setTimeout(() => abort.abort(), 15000);
+    let why = "no answer in 15 s";
+    let timer = setTimeout(() => abort.abort(), 15000);
+    // A reply that stops coming for 30 s is taken as gone, as on the desktop.
+    const stalled = () => {
+        clearTimeout(timer);
+        timer = setTimeout(() => { why = "the reply stopped for 30 s"; abort.abort(); }, 30000);
+    };
     table.live[id] = true;
     const finish = (answer) => {
         clearTimeout(timer);
         if (table.live[id]) table.done[id] = answer;
     };
     fetch(UTF8ToString(url), init).then(async (reply) => {
-        clearTimeout(timer);
+        stalled();
         const parts = [];
         let size = 0;
         if (reply.body && reply.body.getReader) {
@@ -35,6 +42,7 @@ EM_JS(int, ek_fetch_start,
             for (;;) {
                 const {done, value} = await reader.read();
                 if (done) break;
+                stalled();
                 size += value.length;
                 if (size > limit) {
                     reader.cancel();
@@ -56,7 +64,7 @@ EM_JS(int, ek_fetch_start,
         let at = 0;
         for (const p of parts) { bytes.set(p, at); at += p.length; }
         finish({status: reply.status, bytes: bytes});
-    }).catch((e) => finish({status: 0, error: abort.signal.aborted ? "no answer in 15 s" : String(e && e.message ? e.message : e)}));
+    }).catch((e) => finish({status: 0, error: abort.signal.aborted ? why : String(e && e.message ? e.message : e)}));
     return id;
 });
 
