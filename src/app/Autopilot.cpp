@@ -218,8 +218,12 @@ void Autopilot::SteerTowards(const Target& t, GameObject& dragon, Vec3 mouth) {
     Vec3 d = aim - mouth;
     float turn = WrapDegrees(Heading(d) - Heading(forward));
     float horizontal = Mathf::Clamp(turn / 12.0f, -1, 1);
-    // Too close to turn onto: fly on and come back round.
-    if (Flat(d) < 1.6f * TurnRadius() && std::fabs(turn) > 75) horizontal = 0.08f;
+    // Too close to turn onto: fly on and come back round, far enough out that
+    // the way back is head-on rather than one more lap round it.
+    if (t.kind == Target::Kind::None || t.object != openingFrom_.get()) openingFrom_ = ObjRef();
+    if (Flat(d) < 1.6f * TurnRadius() && std::fabs(turn) > 75 && t.object) openingFrom_ = t.object;
+    if (openingFrom_ && Flat(d) > 2.2f * TurnRadius()) openingFrom_ = ObjRef();
+    if (openingFrom_ || (Flat(d) < 1.6f * TurnRadius() && std::fabs(turn) > 75)) horizontal = 0.08f;
 
     auto* dc = dragon.GetComponent<DragonControl>();
     float pitch = dc ? dc->camaraPitchX : 0;

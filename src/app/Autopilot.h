@@ -91,4 +91,6 @@ private:
     // The target of the last frame: kept unless another is clearly better,
     // so the pilot does not dither between two.
     ObjRef chosen_;
+    // The target the pilot is flying on away from, to come back at it head-on.
+    ObjRef openingFrom_;
 };

@@ -127,8 +127,9 @@ protected:
 };
 
 TEST_P(DataFolderFaultTest, TheGameKeepsRunningSaysSoOnceAndLosesNothingStored) {
-    // A whole game stores the settings and the best score of a returning player.
-    RunResult first = Run("299 dump\n", "--autopilot --seconds 300");
+    // A whole game stores the settings and the best score of a returning player
+    // (the autopilot's first game, two villages burnt, ends at about 406 s).
+    RunResult first = Run("449 dump\n", "--autopilot --seconds 450");
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_FALSE(first.lines.empty());
     const Prefs stored = PrefsOf(first, first.lines.size() - 1);
