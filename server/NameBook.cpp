@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <vector>
 
 #include "NameKey.h"
@@ -165,15 +166,27 @@ bool SqliteNameBook::Open(std::string* error) {
             return fail("cannot write the names of");
     }
     sqlite3_close(db);
-    std::lock_guard lock(mutex_);
-    shown_ = std::move(shown);
+    for (Shard& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        shard.shown.clear();
+    }
+    for (auto& [key, spelling] : shown) {
+        Shard& shard = ShardOf(key);
+        std::lock_guard lock(shard.mutex);
+        shard.shown.emplace(key, std::move(spelling));
+    }
     return true;
+}
+
+SqliteNameBook::Shard& SqliteNameBook::ShardOf(const std::string& key) {
+    return shards_[std::hash<std::string>{}(key) % kShards];
 }
 
 bool SqliteNameBook::Shown(const std::string& key, const std::string& spelling, std::string* shown,
                            std::string*) {
-    std::lock_guard lock(mutex_);
-    *shown = shown_.try_emplace(key, spelling).first->second;
+    Shard& shard = ShardOf(key);
+    std::lock_guard lock(shard.mutex);
+    *shown = shard.shown.try_emplace(key, spelling).first->second;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -36,9 +37,16 @@ public:
     bool Shown(const std::string& key, const std::string& spelling, std::string* shown, std::string* error) override;
 
 private:
+    // Sharded by key, so that the server's threads seldom wait for each other.
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, std::string> shown;
+    };
+    static constexpr std::size_t kShards = 64;
+    Shard& ShardOf(const std::string& key);
+
     std::string path_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::string> shown_;
+    std::array<Shard, kShards> shards_;
 };
 
 }  // namespace records

@@ -176,7 +176,9 @@ void SqliteRecordStore::SubmitAndRankLater(std::string name, std::int64_t points
         done(std::move(outcome));
         return;
     }
-    batcher_->Enqueue({std::move(name), points, limit, std::move(done), SteadyClock::now() + lockWait_});
+    std::string key = names::Key(name);
+    batcher_->Enqueue(
+        {std::move(name), points, limit, std::move(done), SteadyClock::now() + lockWait_, std::move(key)});
 }
 
 bool SqliteRecordStore::Ranking(std::size_t limit, std::vector<RankedEntry>* out, std::string* error) {
@@ -261,8 +263,7 @@ bool SqliteRecordStore::WriteAll(const std::vector<QueuedSubmission>& batch, Bes
                           SQLITE_STATIC);
         sqlite3_bind_int64(upsert_, 2, submission.points);
         sqlite3_bind_int64(upsert_, 3, reached);
-        const std::string key = names::Key(submission.name);
-        sqlite3_bind_text(upsert_, 4, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(upsert_, 4, submission.key.data(), static_cast<int>(submission.key.size()), SQLITE_STATIC);
         if (sqlite3_step(upsert_) != SQLITE_DONE) return Fail("cannot store the score", error);
         // Stored unless the name's best was already as high.
         if (sqlite3_changes(db_) > 0) best->Offer(submission.name, submission.points, reached);

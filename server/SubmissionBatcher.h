@@ -22,6 +22,9 @@ struct QueuedSubmission {
     // When the store stops trying (a lock held elsewhere); unused by stores
     // that wait on their own terms.
     std::chrono::steady_clock::time_point deadline{};
+    // The name's key (names::Key), for a store that writes it with the row;
+    // worked out by the caller's thread, not the writer's.
+    std::string key{};
 };
 
 // Collects the submissions waiting for the database and hands them to writer
