@@ -158,7 +158,7 @@ void PlayFeedback::Hit(int hits) {
     const std::string text = "-" + std::to_string(static_cast<int>(std::lround(hits * GameControl::tiempo_daño)));
     Show(lost, text);
     // Over the dragon's back, where the arrow struck.
-    if (const GameObject* body = figure.get()) ShowAt(body->transform.position(), {0, 70}, text, kRed);
+    if (const GameObject* body = figure.get()) ShowAt(body->transform.position() + Vec3{0, 4.5f, 0}, {0, 30}, text, kRed);
     flash_ = 1;
     if (camera) camera->Shake(0.7f, 0.4f);
 }
