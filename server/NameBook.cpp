@@ -95,17 +95,17 @@ bool Merge(sqlite3* db, std::unordered_map<std::string, Group>& groups, std::str
 // from before keys, or rows an older server wrote), in the order they
 // reached their scores: the first spelling of a key is the one shown, and
 // later rows of that key merge into its row.
-bool ReadKeys(sqlite3* db, std::unordered_map<std::string, std::string>* shown, std::string* error) {
-    Statement count, keyed, unkeyed, setKey;
-    if (!count.Prepare(db, "SELECT count(*) FROM records") || sqlite3_step(count.handle) != SQLITE_ROW ||
-        !keyed.Prepare(db, "SELECT key, name FROM records WHERE key IS NOT NULL") ||
+// firstOf(key, spelling): the spelling kept for key, spelling when new.
+using FirstOf = std::function<std::string(const std::string& key, const std::string& spelling)>;
+
+bool ReadKeys(sqlite3* db, const FirstOf& firstOf, std::string* error) {
+    Statement keyed, unkeyed, setKey;
+    if (!keyed.Prepare(db, "SELECT key, name FROM records WHERE key IS NOT NULL") ||
         !unkeyed.Prepare(db, "SELECT name, points, reached FROM records WHERE key IS NULL ORDER BY reached") ||
         !setKey.Prepare(db, "UPDATE records SET key = ?2 WHERE name = ?1"))
         return Fail(db, "cannot read the names", error);
-    shown->reserve(static_cast<std::size_t>(sqlite3_column_int64(count.handle, 0)));
     int step;
-    while ((step = sqlite3_step(keyed.handle)) == SQLITE_ROW)
-        shown->emplace(Column(keyed.handle, 0), Column(keyed.handle, 1));
+    while ((step = sqlite3_step(keyed.handle)) == SQLITE_ROW) firstOf(Column(keyed.handle, 0), Column(keyed.handle, 1));
     if (step != SQLITE_DONE) return Fail(db, "cannot read the names", error);
     std::unordered_map<std::string, Group> groups;
     while ((step = sqlite3_step(unkeyed.handle)) == SQLITE_ROW) {
@@ -117,7 +117,7 @@ bool ReadKeys(sqlite3* db, std::unordered_map<std::string, std::string>* shown, 
         if (key.empty()) continue;
         // The first spelling of a key, in its normal form (José decomposed
         // is shown composed).
-        const std::string& first = shown->try_emplace(key, normal).first->second;
+        const std::string first = firstOf(key, normal);
         if (first == row.name) {
             Bind(setKey.handle, 1, row.name);
             Bind(setKey.handle, 2, key);
@@ -156,25 +156,33 @@ bool SqliteNameBook::Open(std::string* error) {
         return fail("");
     }
     sqlite3_busy_timeout(db, kLockWaitMs);
-    std::unordered_map<std::string, std::string> shown;
-    if (Exists(db, "records")) {
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return fail("cannot read the names of");
-        if (!SqliteKeyColumn(db)) return fail("cannot add the names' keys to");
-        if (!ReadKeys(db, &shown, &why)) return fail("");
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return fail("cannot write the names of");
-    }
-    sqlite3_close(db);
     for (Shard& shard : shards_) {
         std::lock_guard lock(shard.mutex);
         shard.shown.clear();
     }
-    for (auto& [key, spelling] : shown) {
+    const FirstOf firstOf = [this](const std::string& key, const std::string& spelling) {
         Shard& shard = ShardOf(key);
         std::lock_guard lock(shard.mutex);
-        shard.shown.emplace(key, std::move(spelling));
+        return shard.shown.try_emplace(key, spelling).first->second;
+    };
+    if (Exists(db, "records")) {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail("cannot read the names of");
+        if (!SqliteKeyColumn(db)) return fail("cannot add the names' keys to");
+        Statement count;
+        if (!count.Prepare(db, "SELECT count(*) FROM records") || sqlite3_step(count.handle) != SQLITE_ROW)
+            return fail("cannot read the names of");
+        const auto rows = static_cast<std::size_t>(sqlite3_column_int64(count.handle, 0));
+        sqlite3_reset(count.handle);
+        for (Shard& shard : shards_) {
+            std::lock_guard lock(shard.mutex);
+            shard.shown.reserve(rows / kShards + 1);
+        }
+        if (!ReadKeys(db, firstOf, &why)) return fail("");
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail("cannot write the names of");
     }
+    sqlite3_close(db);
     return true;
 }
 
