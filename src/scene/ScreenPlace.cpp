@@ -22,7 +22,7 @@ ScreenPlace::Point ScreenPlace::Of(const Camera& camera, const Canvas& canvas, V
     const float z = Vec3::Dot(d, t.forward());
     p.distance = d.Magnitude();
     const Vec3 ahead = t.forward(), right = t.right();
-    p.bearing = std::atan2(d.x * right.x + d.z * right.z, d.x * ahead.x + d.z * ahead.z) * Mathf::Rad2Deg;
+    p.bearing = Mathf::Atan2(d.x * right.x + d.z * right.z, d.x * ahead.x + d.z * ahead.z) * Mathf::Rad2Deg;
     const float aspect = canvas.screenHeight() > 0
                              ? static_cast<float>(canvas.screenWidth()) / static_cast<float>(canvas.screenHeight())
                              : 16.0f / 9.0f;

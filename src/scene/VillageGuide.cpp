@@ -34,7 +34,7 @@ std::shared_ptr<Texture> Paint(float degrees) {
     t->name = "guia_" + std::to_string(static_cast<int>(std::lround(degrees)));
     t->width = t->height = kPixels;
     t->rgba.resize(static_cast<std::size_t>(kPixels * kPixels * 4));
-    const float a = degrees * Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+    const float a = degrees * Mathf::Deg2Rad, c = Mathf::Cos(a), s = Mathf::Sin(a);
     constexpr int kSub = 4;
     for (int py = 0; py < kPixels; ++py)
         for (int px = 0; px < kPixels; ++px) {
@@ -78,7 +78,7 @@ Vec2 VillageGuide::EdgePoint(Vec2 size, float bearing) {
     const Vec2 centre{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
     const Vec2 reach{std::max(1.0f, (x1 - x0) * 0.5f), std::max(1.0f, (y1 - y0) * 0.5f)};
     const float a = bearing * Mathf::Deg2Rad;
-    const Vec2 dir{std::sin(a), std::cos(a)};
+    const Vec2 dir{Mathf::Sin(a), Mathf::Cos(a)};
     // Out from the middle along the bearing to the first edge it meets.
     const float kx = std::fabs(dir.x) > 1e-6f ? reach.x / std::fabs(dir.x) : 1e9f;
     const float ky = std::fabs(dir.y) > 1e-6f ? reach.y / std::fabs(dir.y) : 1e9f;
