@@ -84,3 +84,18 @@ target_link_options(emberkeep PRIVATE
 # The page beside what it loads.
 configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/web/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
+
+# The same simulation as a program for node (src/app/node): the cross-build
+# check plays scripts and recorded games with it beside the native build.
+# Built on its own (cmake --build ... --target emberkeep-node).
+set(NODE_APP_SRC ${APP_SRC})
+list(FILTER NODE_APP_SRC EXCLUDE REGEX "/app/web/")
+add_executable(emberkeep-node EXCLUDE_FROM_ALL ${NODE_APP_SRC} ${PROJECT_SOURCE_DIR}/src/app/node/NodeMain.cpp)
+target_link_libraries(emberkeep-node PRIVATE ek_game ek_sdl)
+target_compile_definitions(emberkeep-node PRIVATE EMBERKEEP_VERSION="${PROJECT_VERSION}")
+target_compile_options(emberkeep-node PRIVATE -ffp-contract=off)
+set_target_properties(emberkeep-node PROPERTIES SUFFIX ".js")
+target_link_options(emberkeep-node PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2-js-functions.json)
