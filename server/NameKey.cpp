@@ -123,7 +123,17 @@ std::string Normal(std::string_view text) {
     return std::string(Trim(ToUtf8(composed)));
 }
 
-std::string Key(std::string_view text) { return Skeleton(Normal(text)); }
+std::string Key(std::string_view text) {
+    // One request asks for its name's key at each of its steps (the
+    // endpoint, the name book, the store), on one thread: the last answer
+    // of each thread is kept.
+    thread_local std::string lastText, lastKey;
+    if (text != lastText || lastKey.empty()) {
+        lastKey = Skeleton(Normal(text));
+        lastText.assign(text);
+    }
+    return lastKey;
+}
 
 std::string Skeleton(std::string_view shown) {
     const USpoofChecker* checker = Checker();

@@ -6,7 +6,7 @@ namespace records {
 
 bool OneNameStore::Shown(std::string_view name, std::string* shown, std::string* error) {
     const std::string normal = names::Normal(name);
-    const std::string key = names::Skeleton(normal);
+    const std::string key = names::Key(normal);
     if (key.empty()) {
         if (error) *error = "the name has no key";
         return false;
