@@ -181,7 +181,8 @@ TEST_F(Feedback, ABurnSendsItsPointsAndSecondsUpFromWhereItBurntAndTheScoreKeeps
     EXPECT_LT(points->at.y, burnt.y + 120) << "beside what burnt, not at the top";
     // They rise as they fade, and go.
     game.StepSeconds(0.4);
-    const Mark* later = Find(Marks(game), "+500");
+    const auto risen = Marks(game);
+    const Mark* later = Find(risen, "+500");
     ASSERT_NE(later, nullptr);
     EXPECT_GT(later->at.y - OnScreen(game, flames->transform.position()).y, points->at.y - burnt.y);
     game.StepSeconds(1);
@@ -193,7 +194,8 @@ TEST_F(Feedback, AnArrowHitSendsMinusTwentyUpFromTheDragon) {
     ShootAtDragon();
     ASSERT_TRUE(game.StepUntil([&] { return GameControl::tiempo < clock - 10; }, 2)) << "the arrow hit";
     game.Step();
-    const Mark* lost = Find(Marks(game), "-20");
+    const auto marks = Marks(game);
+    const Mark* lost = Find(marks, "-20");
     ASSERT_NE(lost, nullptr);
     const Vec2 dragon = OnScreen(game, game.Find("Cuerpo")->transform.position());
     EXPECT_NEAR(lost->at.x, dragon.x, 5);
