@@ -5,6 +5,7 @@
 #include <unicode/uspoof.h>
 #include <unicode/utf16.h>
 
+#include <array>
 #include <vector>
 
 #include "NameRules.h"
@@ -98,9 +99,30 @@ const USpoofChecker* Checker() {
     return checker;
 }
 
+bool PrintableAscii(std::string_view text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
+// The skeleton of each printable ASCII character, from ICU. The skeleton of
+// a text is the skeletons of its characters one after another, then in NFD;
+// those of ASCII characters are ASCII, which NFD leaves as they are, so an
+// ASCII name's skeleton is put together from these without asking ICU again.
+const std::array<std::string, 128>& AsciiSkeletons() {
+    static const std::array<std::string, 128> table = [] {
+        std::array<std::string, 128> made;
+        for (char c = 0x20; c <= 0x7E; ++c) made[static_cast<unsigned char>(c)] = IcuSkeleton(std::string(1, c));
+        return made;
+    }();
+    return table;
+}
+
 }  // namespace
 
 std::string Normal(std::string_view text) {
+    // Nothing in printable ASCII is invisible or composes.
+    if (PrintableAscii(text)) return std::string(Trim(text));
     const auto codePoints = utf8::Decode(text);
     if (!codePoints) return {};
     std::vector<char32_t> kept;
@@ -136,6 +158,19 @@ std::string Key(std::string_view text) {
 }
 
 std::string Skeleton(std::string_view shown) {
+    if (shown.empty() || !PrintableAscii(shown)) return IcuSkeleton(shown);
+    const auto& table = AsciiSkeletons();
+    std::string skeleton;
+    skeleton.reserve(shown.size() + 4);
+    for (const char c : shown) {
+        const std::string& part = table[static_cast<unsigned char>(c)];
+        if (part.empty()) return IcuSkeleton(shown);
+        skeleton += part;
+    }
+    return skeleton;
+}
+
+std::string IcuSkeleton(std::string_view shown) {
     const USpoofChecker* checker = Checker();
     if (shown.empty() || !checker) return {};
     std::string skeleton(shown.size() * 4 + 16, '\0');

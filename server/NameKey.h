@@ -26,5 +26,8 @@ std::string Normal(std::string_view text);
 std::string Key(std::string_view text);
 // The skeleton of a text already in its normal form.
 std::string Skeleton(std::string_view normal);
+// The same, always asked of ICU (Skeleton puts ASCII names' together from
+// ICU's skeletons of their characters).
+std::string IcuSkeleton(std::string_view normal);
 
 }  // namespace records::names

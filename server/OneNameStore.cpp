@@ -5,13 +5,14 @@
 namespace records {
 
 bool OneNameStore::Shown(std::string_view name, std::string* shown, std::string* error) {
-    const std::string normal = names::Normal(name);
-    const std::string key = names::Key(normal);
+    // Names arrive in their normal form (the parser's), so Key's own
+    // normalising leaves them as they are.
+    const std::string key = names::Key(name);
     if (key.empty()) {
         if (error) *error = "the name has no key";
         return false;
     }
-    return book_->Shown(key, normal, shown, error);
+    return book_->Shown(key, std::string(name), shown, error);
 }
 
 bool OneNameStore::Submit(std::string_view name, std::int64_t points, std::string* error) {

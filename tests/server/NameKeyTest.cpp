@@ -100,6 +100,18 @@ TEST(NameKey, NamesThatDoNotLookAlikeKeepKeysOfTheirOwn) {
             EXPECT_NE(names::Key(distinct[i]), names::Key(distinct[j])) << distinct[i] << " / " << distinct[j];
 }
 
+TEST(NameKey, AsciiNamesGetTheSkeletonIcuGives) {
+    // Every printable ASCII pair, and some names: put together from the
+    // characters' skeletons or asked of ICU whole, the same key.
+    std::vector<std::string> texts{"Soak", "rn", "m", "Il1|", "O0o", "Player 123456", "vv w", "cl d"};
+    for (char a = 0x20; a <= 0x7E; ++a)
+        for (char b = 0x20; b <= 0x7E; ++b) texts.push_back(std::string{a, b});
+    for (const std::string& text : texts) {
+        EXPECT_EQ(names::Skeleton(text), names::IcuSkeleton(text)) << testing::PrintToString(text);
+        EXPECT_EQ(names::Skeleton(names::Normal(text)), names::IcuSkeleton(names::Normal(text)));
+    }
+}
+
 TEST(NameKey, WhatTheGameKeepsOfATypedNameTheTableShowsTheSame) {
     // The name screen cleans without ICU; the table takes whatever it keeps
     // and shows it as it would have shown the name as typed.
