@@ -6,7 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
-#include "app/Replay.h"
+#include "app/RunFiles.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
 #include "scene/MadeAhead.h"
@@ -16,21 +16,6 @@
 #endif
 
 namespace {
-int RunReplay(const std::string& path) {
-    std::string text, error;
-    if (!Script::ReadFile(path, "the recorded game", Script::kMaxFileBytes, text, error)) {
-        std::cerr << "emberkeep: " << error << "\n";
-        return 2;
-    }
-    Replay::Result r = Replay::Run(text);
-    if (!r.ok) {
-        std::cerr << "emberkeep: " << r.error << "\n";
-        return 2;
-    }
-    std::cout << r.dump << "\n";
-    return 0;
-}
-
 int RunHeadless(const CommandLine& options, std::vector<ScriptAction> actions, std::ostream* record) {
     RunSetup setup = RunSetup::FromCommandLine(options);
     setup.script = std::move(actions);
@@ -65,23 +50,11 @@ int main(int argc, char** argv) {
     // The scene's sounds and pictures take a while to make: on another thread meanwhile.
     MadeAhead::Running ahead = MadeAhead::Start();
     try {
-        if (!options.replay.empty()) return RunReplay(options.replay);
-        std::vector<ScriptAction> actions;
-        if (!options.script.empty() && !Script::Load(options.script, actions, error)) {
-            std::cerr << "emberkeep: " << error << "\n";
-            return 2;
-        }
-        std::ofstream record;
-        if (!options.record.empty()) {
-            record.open(options.record, std::ios::binary | std::ios::trunc);
-            if (!record) {
-                std::cerr << "emberkeep: cannot write the recording " << options.record << "\n";
-                return 1;
-            }
-        }
-        std::ostream* recording = options.record.empty() ? nullptr : &record;
-        if (options.headless) return RunHeadless(options, std::move(actions), recording);
-        return RunWindow(options, std::move(actions), recording);
+        if (!options.replay.empty()) return RunFiles::PlayRecordedGame(options.replay);
+        RunFiles files;
+        if (const int status = files.Open(options)) return status;
+        if (options.headless) return RunHeadless(options, std::move(files.actions), files.Recording());
+        return RunWindow(options, std::move(files.actions), files.Recording());
     } catch (const std::exception& e) {
         std::cerr << "emberkeep: " << e.what() << "\n";
         return 1;

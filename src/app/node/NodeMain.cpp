@@ -10,27 +10,10 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
-#include "app/Replay.h"
+#include "app/RunFiles.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
 #include "platform/MemoryStore.h"
-
-namespace {
-int PlayRecording(const std::string& path) {
-    std::string text, error;
-    if (!Script::ReadFile(path, "the recorded game", Script::kMaxFileBytes, text, error)) {
-        std::cerr << "emberkeep: " << error << "\n";
-        return 2;
-    }
-    const Replay::Result r = Replay::Run(text);
-    if (!r.ok) {
-        std::cerr << "emberkeep: " << r.error << "\n";
-        return 2;
-    }
-    std::cout << r.dump << "\n";
-    return 0;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine options;
@@ -40,27 +23,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        if (!options.replay.empty()) return PlayRecording(options.replay);
+        if (!options.replay.empty()) return RunFiles::PlayRecordedGame(options.replay);
         if (!options.headless) {
             std::cerr << "emberkeep: this build runs only --headless or --replay\n";
             return 2;
         }
-        std::vector<ScriptAction> actions;
-        if (!options.script.empty() && !Script::Load(options.script, actions, error)) {
-            std::cerr << "emberkeep: " << error << "\n";
-            return 2;
-        }
-        std::ofstream record;
-        if (!options.record.empty()) {
-            record.open(options.record, std::ios::binary | std::ios::trunc);
-            if (!record) {
-                std::cerr << "emberkeep: cannot write the recording " << options.record << "\n";
-                return 1;
-            }
-        }
+        RunFiles files;
+        if (const int status = files.Open(options)) return status;
         RunSetup setup = RunSetup::FromCommandLine(options);
-        setup.script = std::move(actions);
-        setup.record = options.record.empty() ? nullptr : &record;
+        setup.script = std::move(files.actions);
+        setup.record = files.Recording();
         setup.store = std::make_shared<MemoryStore>();
         setup.network = false;
         setup.dataDir.clear();
