@@ -103,8 +103,14 @@ std::string WithHeaderLine(const std::string& text, const std::string& word, con
 
 double LineTime(const std::string& line) { return std::strtod(line.c_str(), nullptr); }
 
+// A replay's answer comes once the game is played again, which on a loaded
+// machine running a sanitized build (two replays at once) takes longer than
+// a plain request's 5 s; the server's own limits end a replay well before.
+constexpr long kReplayAnswerMs = 150000;
+
 class ReplayServer : public ::testing::Test {
 protected:
+    ReplayServer() { client_.SetTimeoutMs(kReplayAnswerMs); }
     void StartServer(TestServer& server, bool verify) {
         server.Options().player = &player_;
         server.Options().verify = verify;
@@ -370,6 +376,7 @@ TEST_F(ReplayServer, ANameBelongsToTheInstallThatFirstVerifiedAGameUnderIt) {
         HttpReply replies[2];
         std::thread second([&] {
             TestHttpClient client;
+            client.SetTimeoutMs(kReplayAnswerMs);
             replies[1] = client.Send("POST", server.Url("/emberkeep/replay"), Named(other, name));
         });
         replies[0] = Post(server, Named(game.text, name));
