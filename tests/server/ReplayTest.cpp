@@ -427,6 +427,7 @@ TEST_F(ReplayServer, TwoVerifyingServersOnOnePostgresShareBestsAndOwnersAndOneCl
     }
     auto post = [](records::RecordsServer& server, const std::string& body) {
         TestHttpClient client;
+        client.SetTimeoutMs(kReplayAnswerMs);
         return client.Send("POST", server.BaseUrl() + "/emberkeep/replay", body);
     };
     auto stored = [&] {
