@@ -2,7 +2,9 @@
 
 #include "platform/Button.h"
 #include "platform/Image.h"
+#include "platform/RectTransform.h"
 #include "platform/Scene.h"
+#include "platform/TallLayout.h"
 #include "platform/Text.h"
 #include "scene/AdvertCover.h"
 #include "scene/ScreenTextures.h"
@@ -36,6 +38,18 @@ GameObject* AdvertBuilder::Build(Scene& scene, GameObject* canvas, HouseAdverts*
     auto* close = UiKit::IconButton(scene, panel, "BtCerrarPublicidad", UiKit::At({1, 1}, {-66, -62}, {90, 90}),
                                     Icons::Kind::Close, UiKit::kAccent, true, 0.5f);
     close->onClick.push_back([ad] { ad->OnClickClose(); });
+    // Tall: the advert a narrow, long card, the cover larger on it and the
+    // description over more lines, all grown to the window's width.
+    auto* tall = panel->AddComponent<TallLayout>();
+    auto place = [tall](GameObject& g, const UiKit::Place& p) {
+        tall->places.push_back({g.GetComponent<RectTransform>(), p.anchorMin, p.anchorMax, p.offsetMin, p.offsetMax});
+    };
+    place(show->gameObject(), UiKit::At({0.5f, 0.5f}, {0, 0}, {620, 900}));
+    place(art->gameObject(), UiKit::At({0.5f, 1}, {0, -196}, {528, 307}));
+    place(ad->titulo->gameObject(), UiKit::At({0.5f, 1}, {0, -420}, {580, 80}));
+    place(ad->descripcion->gameObject(), UiKit::At({0.5f, 0}, {0, 190}, {580, 300}));
+    tall->tallSize = {660, 1100};
+    tall->maxFactor = 2;
     // The countdown sits on the close button's lower-left rim.
     Image* badge = UiKit::Picture(scene, &close->gameObject(), "CuentaPublicidad",
                                   UiKit::At({0, 0}, {4, 4}, {48, 48}), UiKit::kGold);

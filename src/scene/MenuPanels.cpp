@@ -251,6 +251,14 @@ void BuildAvisos(Scene& scene, GameObject* canvas) {
     Text* aviso = UiKit::Label(scene, panel, "TMP_aviso", UiKit::At({0.5f, 1}, {0, -318}, {740, 134}), "", 46,
                                UiKit::kGold);
     aviso->bold = true;
+    // Tall: a narrower, deeper box, grown to the window's width, still out of
+    // sight once "top" has moved it away.
+    auto* tall = panel->AddComponent<TallLayout>();
+    for (auto [rt, p] : {std::pair{box->gameObject().GetComponent<RectTransform>(), UiKit::At({0.5f, 1}, {0, -280}, {600, 330})},
+                         std::pair{aviso->gameObject().GetComponent<RectTransform>(), UiKit::At({0.5f, 1}, {0, -222}, {560, 134})}})
+        tall->places.push_back({rt, p.anchorMin, p.anchorMax, p.offsetMin, p.offsetMax});
+    tall->tallSize = {640, 470};
+    tall->maxFactor = 2;
 }
 
 void BuildBtBack(Scene& scene, GameObject* canvas) {

@@ -130,5 +130,19 @@ GameObject* ScreenAparienciaBuilder::Build(Scene& scene, GameObject* canvas) {
     UiKit::Icon(scene, &chosen->gameObject(), "DragonElegidoDibujo", UiKit::At({0.5f, 0.5f}, {0, 0}, {44, 44}),
                 Icons::Kind::Check, UiKit::kRim);
     look->chosenBadge = &chosen->gameObject();
+    // Tall: the preview under the name, the browse arrows beside the choose
+    // button beneath it, so the breath keeps its room on the right.
+    constexpr float kSpread = 2;
+    const Vec2 dragon{-110, -620};
+    const float height = kDragonWidth * DragonPicture::kBodyHeight / DragonPicture::kBodyWidth;
+    const float buttonsY = ScreenPanel::kCardTop + (-644 - ScreenPanel::kCardTop) * kSpread;
+    const UiKit::Place preview = ScreenPanel::Top(dragon.x, dragon.y, {kDragonWidth, height});
+    ScreenPanel::StackWhenTall(
+        panel, 760, kSpread,
+        {{"DragonCanvasAlaLejana", preview},
+         {"DragonCanvas", preview},
+         {"SueloDragon", ScreenPanel::Top(dragon.x, dragon.y - height * 0.47f, {kDragonWidth * 0.8f, 34})},
+         {"BtAparienciaBack", ScreenPanel::Top(-250, buttonsY, {100, 100})},
+         {"BtAparienciaNext", ScreenPanel::Top(250, buttonsY, {100, 100})}});
     return panel;
 }

@@ -1,6 +1,7 @@
 #include "scene/ScreenCreditosBuilder.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -42,5 +43,13 @@ GameObject* ScreenCreditosBuilder::Build(Scene& scene, GameObject* canvas) {
                          &CanvasCreditos::ValorarApp);
     s->tx_compartir = Link(scene, panel, "BtCompartir", 195, -610, Icons::Kind::Share, "tx_compartir", "", s,
                            &CanvasCreditos::Compartir);
+    // Tall: the four links one under another, down the window.
+    std::vector<ScreenPanel::Move> column;
+    float y = -700;
+    for (const char* link : {"BtWeb", "BtEmail", "BtValorar", "BtCompartir"}) {
+        column.push_back({link, ScreenPanel::Top(0, y, kLinkSize)});
+        y -= 112;
+    }
+    ScreenPanel::StackWhenTall(panel, 580, 1.65f, column);
     return panel;
 }

@@ -1,5 +1,7 @@
 #include "scene/ScreenPanel.h"
 
+#include <algorithm>
+
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
@@ -54,4 +56,36 @@ void ScreenPanel::FoldWhenTall(GameObject* panel, float folded) {
     tall->fold = {kCardWidth, folded};
     tall->tallSize = {folded + 40, -kCardBottom + 20};
     tall->maxFactor = 1.6f;
+}
+
+void ScreenPanel::StackWhenTall(GameObject* panel, float width, float spread, const std::vector<Move>& moves) {
+    auto* tall = panel->AddComponent<TallLayout>();
+    const float ratio = width / kCardWidth;
+    auto down = [spread](float y) { return kCardTop + (y - kCardTop) * spread; };
+    const float bottom = down(kCardBottom);
+    for (Transform* t : panel->transform.children()) {
+        auto* rt = t->gameObject().GetComponent<RectTransform>();
+        if (!rt) continue;
+        auto moved = std::find_if(moves.begin(), moves.end(),
+                                  [t](const Move& m) { return m.name == t->gameObject().name; });
+        if (moved != moves.end()) {
+            const UiKit::Place& p = moved->place;
+            tall->places.push_back({rt, p.anchorMin, p.anchorMax, p.offsetMin, p.offsetMax});
+            continue;
+        }
+        // Only widgets hung from the top edge's middle; the others keep their places.
+        if (rt->anchorMin != Vec2{0.5f, 1} || rt->anchorMax != Vec2{0.5f, 1}) continue;
+        Vec2 size = rt->offsetMax - rt->offsetMin;
+        Vec2 centre = (rt->offsetMax + rt->offsetMin) * 0.5f;
+        UiKit::Place p;
+        if (size.x >= kCardWidth) {
+            // The card itself: as wide as the column and down to the spread bottom.
+            p = Top(centre.x * ratio, (kCardTop + bottom) / 2, {width, kCardTop - bottom});
+        } else {
+            p = Top(centre.x * ratio, down(centre.y), {std::min(size.x, width), size.y});
+        }
+        tall->places.push_back({rt, p.anchorMin, p.anchorMax, p.offsetMin, p.offsetMax});
+    }
+    tall->tallSize = {width + 40, -bottom + 20};
+    tall->maxFactor = 2;
 }

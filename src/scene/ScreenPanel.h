@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Text.h"
@@ -21,6 +22,17 @@ public:
     // The screen's tall arrangement: below a 1:1 window its widgets fold
     // into a column `folded` units wide and grow to fill the window's width.
     static void FoldWhenTall(GameObject* panel, float folded = 780);
+    // A narrower tall arrangement for a screen whose smallest texts need the
+    // growth of a phone's window: below 1:1 its card narrows to `width` and
+    // its widgets' rows spread `spread` times as far down from the card's
+    // top, each as wide as before but no wider than the card, and then all
+    // grows to fill the window's width (twice at most). `moves` gives chosen
+    // widgets (by name) places of their own, in the spread arrangement.
+    struct Move {
+        std::string name;
+        UiKit::Place place;
+    };
+    static void StackWhenTall(GameObject* panel, float width, float spread, const std::vector<Move>& moves = {});
     static UiKit::Place Top(float x, float y, Vec2 size) { return UiKit::At({0.5f, 1}, {x, y}, size); }
     static Text* Caption(Scene& scene, GameObject* parent, const std::string& name, float x, float y, Vec2 size,
                          float fontSize, Text::Align align = Text::Align::Center);

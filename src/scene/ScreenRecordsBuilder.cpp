@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/Image.h"
+#include "platform/RectTransform.h"
 #include "platform/Scene.h"
+#include "platform/TallLayout.h"
 #include "platform/Text.h"
 #include "scene/ScreenPanel.h"
 #include "screens/CanvasRecords.h"
@@ -46,6 +48,8 @@ GameObject* ScreenRecordsBuilder::Build(Scene& scene, GameObject* canvas) {
     flechas->text = "\xE2\x96\xB6";  // a right-pointing triangle
     flechas->color = UiKit::kAccent;
     records->Flechas = &flechas->gameObject();
+    // Tall: the table keeps its columns, a little closer, and its rows spread.
+    ScreenPanel::StackWhenTall(panel, 880, 2.4f);
     return panel;
 }
 
@@ -57,5 +61,10 @@ void ScreenRecordsBuilder::BuildNoticeLine(Scene& scene) {
     Text* line = UiKit::Label(scene, notices.front(), "tx_avisos", ScreenPanel::Top(0, -438, {740, 80}), "", 22,
                               UiKit::kText);
     line->wrap = true;
+    if (auto* tall = notices.front()->GetComponent<TallLayout>()) {
+        UiKit::Place p = ScreenPanel::Top(0, -370, {560, 110});
+        tall->places.push_back({line->gameObject().GetComponent<RectTransform>(), p.anchorMin, p.anchorMax, p.offsetMin,
+                                p.offsetMax});
+    }
     if (auto* records = panels.front()->GetComponent<CanvasRecords>()) records->tx_avisos = line;
 }

@@ -15,6 +15,7 @@
 #include "WindowShapes.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
+#include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/UiSnapshot.h"
@@ -102,7 +103,17 @@ protected:
         const GameObject* hit = game->scene->ui.HitTest(centre);
         for (const GameObject* p = hit; p; p = p->parent())
             if (p == &button) return false;
-        return hit && !hit->GetComponent<Button>();
+        if (!hit) return false;
+        if (!hit->GetComponent<Button>()) return true;
+        // The advert's own button lies on its cover, which hides all beneath it.
+        for (const GameObject* p = hit->parent(); p; p = p->parent()) {
+            const Image* image = p->GetComponent<Image>();
+            auto rect = UiSnapshot::RectOf(*p);
+            if (image && image->raycastTarget && rect && rect->w >= GetParam().shape.width - kSlack &&
+                rect->h >= GetParam().shape.height - kSlack)
+                return true;
+        }
+        return false;
     }
 
     void CheckText(const Text& t, const WindowRect& rect) {
@@ -212,6 +223,51 @@ TEST_P(ScreenShapes, EveryScreenFitsTheWindowWithItsButtonsApartAndItsTextsWhole
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, ScreenShapes, ::testing::ValuesIn(Setups()),
+                         [](const ::testing::TestParamInfo<Setup>& info) { return info.param.name; });
+
+// A phone held upright (390x844): the screens whose tall arrangement keeps
+// every text at 12 pixels or more there, each card reaching down the window;
+// how to play, the name entry, the settings, the controls and the flight's
+// hints do not yet.
+class PhoneScreens : public ScreenShapes {
+protected:
+    void CheckCardDown(const char* card) {
+        auto rect = UiSnapshot::RectOf(*game->Find(card));
+        ASSERT_TRUE(rect) << card;
+        EXPECT_GT(rect->h, 0.6f * static_cast<float>(GetParam().shape.height)) << card << " leaves the window empty";
+    }
+};
+
+std::vector<Setup> PhoneSetups() {
+    std::vector<Setup> out;
+    for (SystemLanguage l : {SystemLanguage::Spanish, SystemLanguage::English})
+        out.push_back({std::string(l == SystemLanguage::Spanish ? "es" : "en") + "_390x844", l, {"390x844", 390, 844}});
+    return out;
+}
+
+TEST_P(PhoneScreens, CreditsAppearanceRecordsAndTheNoticeFitAndStayReadable) {
+    game->ToMenu();
+    Check("menu");
+    Open("BtCreditos", "credits");
+    CheckCardDown("CreditosFondo");
+    Back();
+    Open("BtApariencia", "appearance");
+    CheckCardDown("AparienciaFondo");
+    Back();
+    game->Click("BtRecords");  // the name entry first
+    game->StepSeconds(1);
+    Back();
+    game->store->SetString(Prefs::nombre, std::string(15, 'W'));
+    Open("BtRecords", "records");
+    CheckCardDown("RecordsFondo");
+    Back();
+    game->gc().StartRoutine(GameControl::aviso(Idiomas::GetAldeaDestruida("Willowmere")));
+    game->StepSeconds(1);
+    Check("notice");
+    EXPECT_EQ(checked, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, PhoneScreens, ::testing::ValuesIn(PhoneSetups()),
                          [](const ::testing::TestParamInfo<Setup>& info) { return info.param.name; });
 }  // namespace
 #endif
