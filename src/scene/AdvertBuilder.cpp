@@ -44,10 +44,10 @@ GameObject* AdvertBuilder::Build(Scene& scene, GameObject* canvas, HouseAdverts*
     auto place = [tall](GameObject& g, const UiKit::Place& p) {
         tall->places.push_back({g.GetComponent<RectTransform>(), p.anchorMin, p.anchorMax, p.offsetMin, p.offsetMax});
     };
-    place(show->gameObject(), UiKit::At({0.5f, 0.5f}, {0, 0}, {620, 900}));
+    place(show->gameObject(), UiKit::At({0.5f, 0.5f}, {0, 0}, {620, 780}));
     place(art->gameObject(), UiKit::At({0.5f, 1}, {0, -196}, {528, 307}));
     place(ad->titulo->gameObject(), UiKit::At({0.5f, 1}, {0, -420}, {580, 80}));
-    place(ad->descripcion->gameObject(), UiKit::At({0.5f, 0}, {0, 190}, {580, 300}));
+    place(ad->descripcion->gameObject(), UiKit::At({0.5f, 1}, {0, -570}, {580, 180}));
     tall->tallSize = {660, 1100};
     tall->maxFactor = 2;
     // The countdown sits on the close button's lower-left rim.
