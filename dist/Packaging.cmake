@@ -5,9 +5,10 @@
 # built from the one source "emberkeep" (dist/changelog). Their library
 # dependencies come from dpkg-shlibdeps' scan of the executables.
 #
-# The browser build, once packaged, gets a component and package of its own
-# here ("emberkeep-web", its files in /usr/share/emberkeep-web, which the
-# server's --web-root example in dist/emberkeep-records.default serves).
+# With the browser build (EMBERKEEP_WEB_SITE, dist/CMakeLists.txt), also
+# "emberkeep-web": the page and its game for a browser, in
+# /usr/share/emberkeep-web, which the server's --web-root example in
+# dist/emberkeep-records.default serves.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME emberkeep)
 set(CPACK_PACKAGE_VENDOR Emberforge)
@@ -66,5 +67,23 @@ set(CPACK_DEBIAN_RECORDS_PACKAGE_DEPENDS "init-system-helpers (>= 1.65), ssl-cer
 set(ek_control ${CMAKE_CURRENT_LIST_DIR}/emberkeep-records.control)
 set(CPACK_DEBIAN_RECORDS_PACKAGE_CONTROL_EXTRA
     ${ek_control}/conffiles ${ek_control}/postinst ${ek_control}/prerm ${ek_control}/postrm)
+
+if(EMBERKEEP_WEB_SITE)
+  list(APPEND CPACK_COMPONENTS_ALL web)
+  set(CPACK_DEBIAN_WEB_PACKAGE_NAME emberkeep-web)
+  set(CPACK_DEBIAN_WEB_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_WEB_PACKAGE_ARCHITECTURE all)
+  # The page is served by the records server (--web-root), whose table the
+  # game in it plays against; any web server serves it as well.
+  set(CPACK_DEBIAN_WEB_PACKAGE_RECOMMENDS emberkeep-records)
+  set(CPACK_COMPONENT_WEB_DESCRIPTION "dragon arcade game Emberkeep for web browsers
+The Emberkeep game built for web browsers (WebAssembly and WebGL 2): a page,
+the game and its data, each also compressed with gzip and brotli for the
+servers that send them as they are.
+
+The records server of emberkeep-records serves it with its --web-root
+option (see /etc/default/emberkeep-records); any web server can serve the
+folder /usr/share/emberkeep-web as well.")
+endif()
 
 include(CPack)
