@@ -258,13 +258,24 @@ TEST_P(PhoneScreens, CreditsAppearanceRecordsAndTheNoticeFitAndStayReadable) {
     game->StepSeconds(1);
     Back();
     game->store->SetString(Prefs::nombre, std::string(15, 'W'));
-    Open("BtRecords", "records");
+    // The table itself, as the records server's answer opens it, its rows
+    // holding the widest name and score there can be.
+    game->Click("BtRecords");
+    game->Step();
+    game->gc().OpenRecords();
+    game->StepSeconds(1);
+    ASSERT_TRUE(game->Active("Canvas_Records"));
+    for (int row = 0; row < 10; ++row) {
+        game->Find("Nombres" + std::to_string(row))->GetComponent<Text>()->text = std::string(15, 'W');
+        game->Find("Puntos" + std::to_string(row))->GetComponent<Text>()->text = "9999999";
+    }
+    Check("records");
     CheckCardDown("RecordsFondo");
     Back();
     game->gc().StartRoutine(GameControl::aviso(Idiomas::GetAldeaDestruida("Willowmere")));
     game->StepSeconds(1);
     Check("notice");
-    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(checked, 5);  // the name entry is not checked
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, PhoneScreens, ::testing::ValuesIn(PhoneSetups()),
