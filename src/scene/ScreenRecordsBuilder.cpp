@@ -49,18 +49,6 @@ GameObject* ScreenRecordsBuilder::Build(Scene& scene, GameObject* canvas) {
     flechas->text = "\xE2\x96\xB6";  // a right-pointing triangle
     flechas->color = UiKit::kAccent;
     records->Flechas = &flechas->gameObject();
-    // Tall: the table's columns closer together, its rows spread down the window.
-    constexpr float kSpread = 2.4f;
-    std::vector<ScreenPanel::Move> columns;
-    for (int row = 0; row < kRows; ++row) {
-        float y = ScreenPanel::kCardTop + (kFirstRowY - kRowStep * static_cast<float>(row) - ScreenPanel::kCardTop) * kSpread;
-        std::string r = std::to_string(row);
-        columns.push_back({"TxPuesto" + r, ScreenPanel::Top(-300, y, {60, 42})});
-        columns.push_back({"Nombres" + r, ScreenPanel::Top(-30, y, {440, 42})});
-        columns.push_back({"Puntos" + r, ScreenPanel::Top(275, y, {180, 42})});
-        if (row == kRows - 1) columns.push_back({"Flechas", ScreenPanel::Top(-355, y, {50, 42})});
-    }
-    ScreenPanel::StackWhenTall(panel, 750, kSpread, columns);
     return panel;
 }
 
