@@ -135,7 +135,7 @@ GameObject* ScreenAparienciaBuilder::Build(Scene& scene, GameObject* canvas) {
     constexpr float kSpread = 2;
     const Vec2 dragon{-110, -620};
     const float height = kDragonWidth * DragonPicture::kBodyHeight / DragonPicture::kBodyWidth;
-    const float buttonsY = ScreenPanel::kCardTop + (-644 - ScreenPanel::kCardTop) * kSpread;
+    const float buttonsY = ScreenPanel::kSpreadTop + (-644 - ScreenPanel::kSpreadTop) * kSpread;
     const UiKit::Place preview = ScreenPanel::Top(dragon.x, dragon.y, {kDragonWidth, height});
     ScreenPanel::StackWhenTall(
         panel, 760, kSpread,

@@ -45,11 +45,11 @@ GameObject* ScreenCreditosBuilder::Build(Scene& scene, GameObject* canvas) {
                            &CanvasCreditos::Compartir);
     // Tall: the four links one under another, down the window.
     std::vector<ScreenPanel::Move> column;
-    float y = -700;
+    float y = -680;
     for (const char* link : {"BtWeb", "BtEmail", "BtValorar", "BtCompartir"}) {
         column.push_back({link, ScreenPanel::Top(0, y, kLinkSize)});
-        y -= 112;
+        y -= 106;
     }
-    ScreenPanel::StackWhenTall(panel, 580, 1.65f, column);
+    ScreenPanel::StackWhenTall(panel, 580, 1.7f, column);
     return panel;
 }

@@ -61,7 +61,7 @@ void ScreenPanel::FoldWhenTall(GameObject* panel, float folded) {
 void ScreenPanel::StackWhenTall(GameObject* panel, float width, float spread, const std::vector<Move>& moves) {
     auto* tall = panel->AddComponent<TallLayout>();
     const float ratio = width / kCardWidth;
-    auto down = [spread](float y) { return kCardTop + (y - kCardTop) * spread; };
+    auto down = [spread](float y) { return y > kSpreadTop ? y : kSpreadTop + (y - kSpreadTop) * spread; };
     const float bottom = down(kCardBottom);
     for (Transform* t : panel->transform.children()) {
         auto* rt = t->gameObject().GetComponent<RectTransform>();

@@ -24,8 +24,8 @@ public:
     static void FoldWhenTall(GameObject* panel, float folded = 780);
     // A narrower tall arrangement for a screen whose smallest texts need the
     // growth of a phone's window: below 1:1 its card narrows to `width` and
-    // its widgets' rows spread `spread` times as far down from the card's
-    // top, each as wide as before but no wider than the card, and then all
+    // its widgets' rows under the heading spread `spread` times as far
+    // down, each as wide as before but no wider than the card, and then all
     // grows to fill the window's width (twice at most). `moves` gives chosen
     // widgets (by name) places of their own, in the spread arrangement.
     struct Move {
@@ -45,4 +45,6 @@ public:
     static constexpr float kHiddenTop = -1000;
     // The card: below the back button's corner and clear of the bottom edge.
     static constexpr float kCardTop = -110, kCardBottom = -700, kCardWidth = 1120;
+    // Where a tall arrangement's rows start spreading: under the heading's band.
+    static constexpr float kSpreadTop = kCardTop - 78;
 };
