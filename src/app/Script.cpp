@@ -17,6 +17,7 @@
 #include "platform/FloatText.h"
 #include "platform/InputBindings.h"
 #include "platform/InputKey.h"
+#include "platform/PrintableBytes.h"
 
 namespace {
 // Decimal notation only: digits with an optional point and exponent. strtod alone
@@ -219,20 +220,7 @@ bool Script::Parse(const std::string& text, std::vector<ScriptAction>& out, std:
     return true;
 }
 
-std::string Script::Printable(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string Script::Printable(const std::string& text) { return PrintableBytes::Of(text); }
 
 std::string Script::Exact(float v) {
     return FloatText::Shortest(v);

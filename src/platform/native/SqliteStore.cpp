@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/PrintableBytes.h"
+
 namespace {
 
 using Values = std::map<std::string, StoredValue>;
@@ -479,22 +481,6 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 constexpr std::size_t kNamedRows = 5;
 constexpr std::size_t kShownKeyBytes = 40;
 
-// A key read from the file as the terminal can show it: bytes outside
-// printable ASCII as \xNN.
-std::string Printable(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 std::string SettingsFile(const std::string& path) { return "Settings file " + Quoted(path); }
 
 constexpr const char* kUnsaved = "Changes will not be saved this session.";
@@ -533,7 +519,7 @@ std::string UnreadableNote(const std::string& path, const Loaded& loaded) {
     for (const auto& [key, why] : loaded.unreadable) {
         if (named == kNamedRows) break;
         std::string shown = key.size() > kShownKeyBytes ? key.substr(0, kShownKeyBytes) + "..." : key;
-        rows += (rows.empty() ? "" : ", ") + Quoted(Printable(shown)) + " (" + why + ")";
+        rows += (rows.empty() ? "" : ", ") + Quoted(PrintableBytes::Of(shown)) + " (" + why + ")";
         ++named;
     }
     if (loaded.unreadable.size() > named)
